@@ -17,8 +17,8 @@
 #include "model/key_table.h"
 #include "common/prompter.h"
 #include "storage/lang_text.h"
-#include "storage/profile_actions.h"
-#include "storage/profile_window_port.h"
+#include "app/profile_actions.h"
+#include "app/profile_window_port.h"
 
 namespace tarnel {
 

@@ -30,9 +30,9 @@
 #include "fault_kit.h"
 #include "model/macro_area.h"
 #include "sim/sim_keyboard.h"
-#include "storage/profile_actions.h"
+#include "app/profile_actions.h"
 #include "storage/profile_slots.h"
-#include "storage/profile_window_port.h"
+#include "app/profile_window_port.h"
 
 namespace tarnel::hardening {
 namespace {

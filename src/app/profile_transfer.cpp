@@ -6,9 +6,9 @@
 #include "common/le_bytes.h"
 #include "devicelink/command_set.h"
 #include "model/macro_area.h"
-#include "storage/profile_actions.h"
+#include "app/profile_actions.h"
 #include "storage/profile_slots.h"
-#include "storage/profile_window_port.h"
+#include "app/profile_window_port.h"
 
 namespace tarnel {
 namespace {

@@ -1,5 +1,5 @@
 // Apply, import, export and the cache file of the active slot.
-#include "storage/profile_actions.h"
+#include "app/profile_actions.h"
 
 #include <filesystem>
 #include <mutex>
@@ -9,7 +9,7 @@
 #include "common/prompter.h"
 #include "devicelink/command_set.h"
 #include "storage/profile_slots.h"
-#include "storage/profile_window_port.h"
+#include "app/profile_window_port.h"
 
 namespace tarnel {
 

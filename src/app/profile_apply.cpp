@@ -6,7 +6,7 @@
 #include "app/app_context.h"
 #include "devicelink/command_set.h"
 #include "model/key_writer.h"
-#include "storage/profile_actions.h"
+#include "app/profile_actions.h"
 
 namespace tarnel {
 namespace {

@@ -5,9 +5,9 @@
 #include "app/app_context.h"
 #include "common/prompter.h"
 #include "devicelink/command_set.h"
-#include "storage/profile_actions.h"
+#include "app/profile_actions.h"
 #include "storage/profile_slots.h"
-#include "storage/profile_window_port.h"
+#include "app/profile_window_port.h"
 
 namespace tarnel {
 namespace {
