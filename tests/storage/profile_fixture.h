@@ -18,8 +18,8 @@
 #include "devicelink/discovery.h"
 #include "model/macro_area.h"
 #include "sim/sim_keyboard.h"
-#include "storage/profile_actions.h"
-#include "storage/profile_window_port.h"
+#include "app/profile_actions.h"
+#include "app/profile_window_port.h"
 #include "temp_dir.h"
 
 namespace tarnel::testing {
