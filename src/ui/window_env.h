@@ -44,6 +44,10 @@ public:
     // Key buttons painted from keyColors of currentProfile / back to their normal look.
     virtual void RepaintKeys() = 0;
     virtual void ResetKeyButtons() = 0;
+    // One key button (matrix, G key, Fn) shows `colour` (red | green << 8 | blue << 16) as its
+    // lighting overlay; the button is updated (update(), never repaint()). The lighting preview
+    // calls it for each key whose colour changed; ResetKeyButtons removes the overlays.
+    virtual void ShowKeyColor(int controlId, unsigned colour) = 0;
     // The report-rate buttons show `choice` (0..3) as chosen; nothing is written.
     virtual void ShowReportRate(int choice) = 0;
     // The profile buttons follow the keyboard's active profile (SyncProfileButtons).
