@@ -18,11 +18,18 @@ std::string folderOf(const std::string& file) {
 
 }  // namespace
 
-std::string FindDataRoot(const std::string& exeDir, const std::string& installedDataDir) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(std::filesystem::path(exeDir) / "Skins", ec))
-        return withSlash(exeDir);
-    return withSlash(installedDataDir);
+std::string FindDataRoot(const std::string& exeDir, const std::vector<std::string>& fallbacks) {
+    std::vector<std::string> candidates{exeDir};
+    if (!exeDir.empty()) candidates.push_back(withSlash(exeDir) + "../share/tarnel");
+    candidates.insert(candidates.end(), fallbacks.begin(), fallbacks.end());
+    for (const auto& dir : candidates) {
+        std::error_code ec;
+        if (dir.empty() || !std::filesystem::is_directory(std::filesystem::path(dir) / "Skins", ec))
+            continue;
+        // A relocated tree is named plainly: no "bin/../" in the paths the user sees.
+        return withSlash(std::filesystem::path(dir).lexically_normal().string());
+    }
+    return withSlash(fallbacks.empty() ? exeDir : fallbacks.front());
 }
 
 AppPaths BuildAppPaths(const std::string& exePath, const std::string& dataRoot) {
@@ -43,7 +50,7 @@ AppPaths BuildAppPaths(const std::string& exePath, const std::string& dataRoot) 
     p.magicFnSkinIni = root + "Skins/MagicFN.ini";
     p.magicFnSkinDir = folderOf(p.magicFnSkinIni);
     p.packageDir = root + "Package";
-    p.daemonPath = root + "Osvrik.exe";
+    p.daemonPath = folderOf(exePath) + "Osvrik" + kExecutableSuffix;
     return p;
 }
 

@@ -1,8 +1,10 @@
 // The program's paths, computed once at start from strings the caller gives:
-// the data root (the executable's folder when it holds Skins/, else the installed
-// share/tarnel/) and the per-user data base folder. No Qt here. Folders end with '/'.
+// the data root (the folder holding Skins/: the executable's folder, else <exe dir>/../share/tarnel,
+// else the configured data folder) and the per-user data base folder. No Qt here. Folders end
+// with '/'.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace tarnel {
 
@@ -19,7 +21,7 @@ struct AppPaths {
     std::string compositeSkinIni, compositeSkinDir;  // root + "Skins/Composite.ini"
     std::string magicFnSkinIni, magicFnSkinDir;      // root + "Skins/MagicFN.ini"
     std::string packageDir;              // root + "Package"
-    std::string daemonPath;              // root + "Osvrik.exe"
+    std::string daemonPath;              // "Osvrik" + the platform's suffix, beside the executable
     std::string userDataDir;             // local application data + "/Vornak_TX48RGB"
     std::string userSettingsIni;         // userDataDir + "/wskb.ini"
     std::string userLightPrefix;         // userDataDir + "/UserDengColor_"
@@ -28,8 +30,20 @@ struct AppPaths {
 
 inline constexpr const char* kUserDataFolderName = "Vornak_TX48RGB";
 
-// The data root: `exeDir` when it holds a Skins folder, else `installedDataDir`.
-std::string FindDataRoot(const std::string& exeDir, const std::string& installedDataDir);
+// The executable suffix of the platform ("" here, ".exe" on Windows).
+#ifdef _WIN32
+inline constexpr const char* kExecutableSuffix = ".exe";
+#else
+inline constexpr const char* kExecutableSuffix = "";
+#endif
+
+// The data root: the first folder holding Skins/ of `exeDir`, `exeDir`/../share/tarnel and then
+// `fallbacks` in order (so an unpacked or relocated tree works); when none holds it, the first
+// fallback (or `exeDir` without fallbacks), where the program then reports the missing skin.
+std::string FindDataRoot(const std::string& exeDir, const std::vector<std::string>& fallbacks);
+inline std::string FindDataRoot(const std::string& exeDir, const std::string& installedDataDir) {
+    return FindDataRoot(exeDir, std::vector<std::string>{installedDataDir});
+}
 
 // Every path of the table except userDataDir and its files (start-up step 2).
 AppPaths BuildAppPaths(const std::string& exePath, const std::string& dataRoot);

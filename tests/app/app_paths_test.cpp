@@ -18,6 +18,7 @@ TEST(AppPaths, BuiltFromTheDataRootAndTheUserFolder) {
     EXPECT_EQ(p.lightTemplatePrefix, "/opt/tarnel/share/tarnel/Skins/UserDengColor_");
     EXPECT_EQ(p.magicFnSkinDir, "/opt/tarnel/share/tarnel/Skins/");
     EXPECT_EQ(p.packageDir, "/opt/tarnel/share/tarnel/Package");
+    EXPECT_EQ(p.daemonPath, std::string("/opt/tarnel/bin/Osvrik") + kExecutableSuffix);
     EXPECT_TRUE(p.userDataDir.empty());
 
     SetUserDataPaths(p, "/home/u/.local/share");
@@ -26,13 +27,21 @@ TEST(AppPaths, BuiltFromTheDataRootAndTheUserFolder) {
     EXPECT_EQ(p.userLightPrefix, "/home/u/.local/share/Vornak_TX48RGB/UserDengColor_");
 }
 
-TEST(AppPaths, DataRootIsTheProgramFolderWhenItHoldsSkins) {
+TEST(AppPaths, DataRootIsTheFirstFolderHoldingSkins) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("tarnel_paths_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::create_directories(dir);
-    EXPECT_EQ(FindDataRoot(dir.string(), "/usr/share/tarnel"), "/usr/share/tarnel/");
-    fs::create_directories(dir / "Skins");
-    EXPECT_EQ(FindDataRoot(dir.string(), "/usr/share/tarnel"), dir.string() + "/");
+    const std::string bin = (dir / "bin").string(), build = (dir / "build").string();
+    fs::create_directories(dir / "bin");
+    // Nowhere: the configured folder, where the program then reports the missing skin.
+    EXPECT_EQ(FindDataRoot(bin, "/usr/share/tarnel"), "/usr/share/tarnel/");
+    fs::create_directories(dir / "build/Skins");
+    EXPECT_EQ(FindDataRoot(bin, {"/nowhere", build}), build + "/");
+    // A relocated or unpacked tree: <exe dir>/../share/tarnel, named without "bin/..".
+    fs::create_directories(dir / "share/tarnel/Skins");
+    EXPECT_EQ(FindDataRoot(bin, {"/nowhere", build}), (dir / "share/tarnel/").string());
+    // The executable's own folder first.
+    fs::create_directories(dir / "bin/Skins");
+    EXPECT_EQ(FindDataRoot(bin, {"/nowhere", build}), bin + "/");
     fs::remove_all(dir);
 }
 
