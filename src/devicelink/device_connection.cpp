@@ -135,6 +135,11 @@ void DeviceConnection::ParseInputReport(const uint8_t* report, size_t length) {
 
 bool DeviceConnection::IsPresent(const std::string& path) { return m_backend.isPresent(path); }
 
+HidWait DeviceConnection::WaitForRemoval(int timeoutMs) {
+    std::shared_ptr<HidDevice> dev = device();
+    return dev ? dev->waitForRemoval(timeoutMs) : HidWait::Woken;
+}
+
 std::string DeviceConnection::path() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_path;

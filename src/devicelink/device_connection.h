@@ -56,6 +56,9 @@ public:
     void ParseInputReport(const uint8_t* report, size_t length);
     // True while the device behind `path` is still present (backend's check).
     bool IsPresent(const std::string& path);
+    // Waits for the open device's removal (the device's own wait); Woken when nothing is open or
+    // Close/Open came meanwhile.
+    HidWait WaitForRemoval(int timeoutMs);
 
     // The open interface (copies; empty/zero when closed).
     std::string path() const;

@@ -58,11 +58,13 @@ void Discovery::start() {
     if (m_thread.joinable()) return;
     m_stop.reset();
     m_ended.store(false);
+    m_arrival.subscribe(m_connection.backend());
     m_thread = std::thread([this] { run(); });
 }
 
 void Discovery::requestStop() {
     m_stop.request();
+    m_arrival.wake();
     m_connection.Close();
 }
 
@@ -73,13 +75,16 @@ void Discovery::join() {
 void Discovery::run() {
     if (m_noAutoOpen.load()) m_stop.pause(kNoAutoOpenPauseMs);
     bool firstSearch = true;
+    bool removed = false;  // the open device reported its own removal
     bool alive = !m_stop.requested() && probePass();
     while (alive && !m_stop.requested()) {
-        if (m_link.connected.load() && !m_connection.IsPresent(m_openPath)) {
+        if (m_link.connected.load() && (removed || !m_connection.IsPresent(m_openPath))) {
             m_link.connected.store(false);
             m_observer.onConnectionChanged(0);
         }
+        removed = false;
         if (!m_link.connected.load()) {
+            m_arrival.settle();  // this search covers every event so far
             if (!m_connection.Enumerate()) break;
             bool found = searchPass();
             if (found) m_observer.onConnectionChanged(1);
@@ -91,9 +96,23 @@ void Discovery::run() {
             }
             m_connection.FreePaths();
         }
-        if (!m_stop.pause(m_link.connected.load() ? kPresencePauseMs : kSearchPauseMs)) break;
+        alive = m_link.connected.load() ? waitWhileConnected(removed)
+                                        : m_arrival.wait(kSearchPauseMs);
     }
     m_ended.store(true);
+}
+
+// Blocks until the open device goes (`removed`) where the device can tell; else one presence
+// pause. False when stop was requested.
+bool Discovery::waitWhileConnected(bool& removed) {
+    const HidWait result = m_connection.WaitForRemoval(-1);
+    if (m_stop.requested()) return false;
+    if (result == HidWait::Changed) {
+        removed = true;
+        return true;
+    }
+    // No removal watch here, or the device was closed under the wait: check at the old pace.
+    return m_stop.pause(kPresencePauseMs);
 }
 
 bool Discovery::searchPass() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "devicelink/arrival_wait.h"
 #include "devicelink/connection_observer.h"
 #include "devicelink/stop_signal.h"
 
@@ -14,8 +15,10 @@ class DeviceConnection;
 class HidBackend;
 struct LinkState;
 
-inline constexpr int kPresencePauseMs = 100;   // while connected
-inline constexpr int kSearchPauseMs = 1000;    // while not connected
+// The pauses where the backend has no device events: presence checks while connected (where the
+// device cannot report its own removal), searches while not connected.
+inline constexpr int kPresencePauseMs = 100;
+inline constexpr int kSearchPauseMs = 1000;
 inline constexpr int kNoAutoOpenPauseMs = 10;  // before the probe pass with /Start
 
 // One search over the connection's current path list (step 3b of the discovery thread without
@@ -39,9 +42,12 @@ public:
     Discovery(const Discovery&) = delete;
     Discovery& operator=(const Discovery&) = delete;
 
+    // Subscribes to the backend's device events (before the thread's first enumeration), then
+    // starts the thread. While connected it waits for the open device's removal; while not, for
+    // an arrival; each falls back to its pause where the backend cannot tell.
     void start();
-    // Sets the stop flag, wakes the pauses and closes the command connection, so a waiting read
-    // or write fails at once. The observer's own waits are its owner's to cancel.
+    // Sets the stop flag, wakes the pauses and waits and closes the command connection, so a
+    // waiting read, write or removal watch ends at once. The observer's own waits are its owner's to cancel.
     void requestStop();
     void join();
     void stop() {
@@ -55,12 +61,14 @@ private:
     void run();
     bool probePass();
     bool searchPass();
+    bool waitWhileConnected(bool& removed);
 
     DeviceConnection& m_connection;
     LinkState& m_link;
     std::atomic<bool>& m_noAutoOpen;
     ConnectionObserver& m_observer;
     StopSignal m_stop;
+    ArrivalWait m_arrival{m_stop};
     std::thread m_thread;
     std::atomic<bool> m_ended{false};
     std::string m_openPath;  // discovery thread only

@@ -19,11 +19,13 @@ void EventListener::start() {
     if (m_thread.joinable()) return;
     m_stop.reset();
     m_ended.store(false);
+    m_arrival.subscribe(m_connection.backend());
     m_thread = std::thread([this] { run(); });
 }
 
 void EventListener::requestStop() {
     m_stop.request();
+    m_arrival.wake();
     m_connection.Close();
 }
 
@@ -53,10 +55,12 @@ void EventListener::handleEvent(uint16_t code) {
 
 void EventListener::run() {
     while (!m_stop.requested()) {
+        m_arrival.settle();  // this search covers every event so far (the removal that ended a
+                             // listen among them)
         if (!m_connection.Enumerate()) break;
         walkPaths();
         m_connection.FreePaths();
-        if (!m_stop.pause(kListenerPauseMs)) break;
+        if (!m_arrival.wait(kListenerPauseMs)) break;
     }
     m_ended.store(true);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "devicelink/arrival_wait.h"
 #include "devicelink/event_observer.h"
 #include "devicelink/stop_signal.h"
 #include "devicelink/tray_workers.h"
@@ -17,7 +18,7 @@ inline constexpr uint16_t kEventLightingChanged = 0x0401;   // -> timer 1051
 inline constexpr uint16_t kEventUserLightingReset = 0x0402; // -> timer 1053
 inline constexpr uint16_t kEventTrayRestore = 0x1810;       // -> RestoreTrayIcon
 inline constexpr uint16_t kEventTrayShow = 0x1811;          // -> SetTrayIcon 142, not remembered
-inline constexpr int kListenerPauseMs = 1000;
+inline constexpr int kListenerPauseMs = 1000;  // between searches, where there are no device events
 
 class EventListener {
 public:
@@ -28,9 +29,11 @@ public:
     EventListener(const EventListener&) = delete;
     EventListener& operator=(const EventListener&) = delete;
 
+    // Subscribes to the backend's device events, then starts the thread: between two searches
+    // it waits for an arrival, or pauses where there are no events.
     void start();
-    // Sets the stop flag, wakes the pause and closes the event connection, which ends a read
-    // that waits without limit at once.
+    // Sets the stop flag, wakes the pause or wait and closes the event connection, which ends a
+    // read that waits without limit at once.
     void requestStop();
     // Joins the thread and every tray worker.
     void join();
@@ -51,6 +54,7 @@ private:
     DeviceConnection& m_connection;
     EventObserver& m_observer;
     StopSignal m_stop;
+    ArrivalWait m_arrival{m_stop};
     TrayWorkers m_workers;
     std::thread m_thread;
     std::atomic<bool> m_ended{false};

@@ -17,6 +17,15 @@ struct HidAttributes {
     uint16_t versionNumber = 0;
 };
 
+// What ended a wait for a device change.
+enum class HidWait {
+    Changed,     // an interface may have arrived or left, or the watched device is gone
+    TimedOut,    // the limit passed first
+    Woken,       // wake() or the device's abort()
+    Unavailable  // no device events here (none on this platform, or their source failed):
+                 // the caller pauses and looks for itself instead
+};
+
 struct HidOpenOptions {
     bool read = true;
     bool write = true;
@@ -36,6 +45,28 @@ public:
     virtual void abort() = 0;
     virtual HidAttributes attributes() const = 0;
     virtual const HidCollectionCaps& caps() const = 0;
+    // Waits until the device is removed (Changed), the limit passes (ms; < 0 without limit) or
+    // abort() is called (Woken). Input and replies do not end the wait, so it can run beside
+    // transactions on the same device. Unavailable where the platform cannot tell: the caller
+    // then checks isPresent() at its own pace.
+    virtual HidWait waitForRemoval(int timeoutMs) {
+        (void)timeoutMs;
+        return HidWait::Unavailable;
+    }
+};
+
+// A subscription to the system's device events. Taken before the enumeration it guards, so an
+// interface that arrives during that enumeration still ends the next wait. One thread waits;
+// wake() may come from any thread.
+class HidChangeWatch {
+public:
+    virtual ~HidChangeWatch() = default;
+    // Waits until an interface may have arrived or left since the last wait (Changed), the limit
+    // passes (ms; < 0 without limit; 0 only takes the events already waiting), or wake() is
+    // called (Woken). Unavailable once the event source has failed: no more events will come.
+    virtual HidWait wait(int timeoutMs) = 0;
+    // Ends the wait in progress and every later one at once.
+    virtual void wake() = 0;
 };
 
 // Why an open failed, so a front end can hint at permissions.
@@ -52,6 +83,9 @@ public:
     // True while the device behind the path is still the one that was there; fails within
     // 100 ms of removal.
     virtual bool isPresent(const std::string& path) = 0;
+    // A new subscription to the arrival and removal of interfaces; nullptr where there are no
+    // device events (the device threads then search at their old pace).
+    virtual std::unique_ptr<HidChangeWatch> watchChanges() { return nullptr; }
     // For platforms whose paths carry no "vid_XXXX&pid_XXXX" text: the ids from the
     // enumeration. False when the backend has none (the path text then decides).
     virtual bool enumerationIds(const std::string& path, uint16_t& vendorId, uint16_t& productId) {

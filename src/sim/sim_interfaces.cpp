@@ -1,5 +1,6 @@
 #include "sim/sim_interfaces.h"
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -128,6 +129,54 @@ bool ParsePath(const std::string& path, const KeyboardModel& model, unsigned& ge
         }
     }
     return false;
+}
+
+class SimChangeWatch : public HidChangeWatch {
+public:
+    SimChangeWatch(std::shared_ptr<SimChangeFeed> feed, uint64_t seen)
+        : m_feed(std::move(feed)), m_seen(seen) {}
+
+    HidWait wait(int timeoutMs) override {
+        SimChangeFeed& f = *m_feed;
+        std::unique_lock<std::mutex> lock(f.m_mutex);
+        auto ended = [&] { return m_woken || f.m_failed || f.m_count != m_seen; };
+        if (timeoutMs < 0)
+            f.m_cv.wait(lock, ended);
+        else
+            f.m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), ended);
+        if (m_woken) return HidWait::Woken;
+        if (f.m_failed) return HidWait::Unavailable;
+        if (f.m_count == m_seen) return HidWait::TimedOut;
+        m_seen = f.m_count;  // a burst is one change: the search that follows sees all of it
+        return HidWait::Changed;
+    }
+    void wake() override {
+        std::lock_guard<std::mutex> lock(m_feed->m_mutex);
+        m_woken = true;
+        m_feed->m_cv.notify_all();
+    }
+
+private:
+    std::shared_ptr<SimChangeFeed> m_feed;
+    uint64_t m_seen;      // guarded by the feed's mutex
+    bool m_woken = false; // likewise
+};
+
+void SimChangeFeed::raise() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_count;
+    m_cv.notify_all();
+}
+
+void SimChangeFeed::fail() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failed = true;
+    m_cv.notify_all();
+}
+
+std::unique_ptr<HidChangeWatch> SimChangeFeed::watch() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::make_unique<SimChangeWatch>(shared_from_this(), m_count);
 }
 
 }  // namespace tarnel::sim

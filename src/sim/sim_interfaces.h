@@ -1,10 +1,14 @@
-// The simulated keyboard's three HID interfaces: their report descriptors, their capabilities and
-// the device paths that name them.
+// The simulated keyboard's three HID interfaces: their report descriptors, their capabilities,
+// the device paths that name them, and the device events their arrival and removal raise.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 
+#include "devicelink/hid_backend.h"
 #include "devicelink/hid_caps.h"
 #include "devicelink/keyboard_model.h"
 
@@ -28,5 +32,24 @@ std::string PathOf(const KeyboardModel& model, unsigned generation, SimInterface
 // The generation and interface a path names for this model; false for any other path.
 bool ParsePath(const std::string& path, const KeyboardModel& model, unsigned& generation,
                SimInterface& which);
+
+// The device events of the simulated keyboard, as the system raises them for a real one: every
+// arrival and every removal is an event, and each subscription waits for the next one it has not
+// yet seen. Subscriptions keep the feed alive, so they may outlive the keyboard.
+class SimChangeFeed : public std::enable_shared_from_this<SimChangeFeed> {
+public:
+    void raise();
+    // The events stop for good, as when the system's event source breaks: every wait of every
+    // subscription, now and later, returns Unavailable.
+    void fail();
+    std::unique_ptr<HidChangeWatch> watch();
+
+private:
+    friend class SimChangeWatch;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    uint64_t m_count = 0;
+    bool m_failed = false;
+};
 
 }  // namespace tarnel::sim

@@ -73,6 +73,7 @@ struct SimKeyboard::Impl {
     int latencyUs = 0;
     std::vector<Frame> requests, replies;
     std::vector<std::weak_ptr<Handle>> handles;
+    std::shared_ptr<SimChangeFeed> feed = std::make_shared<SimChangeFeed>();
 
     bool alive(const Handle& h) const {
         return plugged && h.generation == generation && !h.aborted;
@@ -81,8 +82,10 @@ struct SimKeyboard::Impl {
     void newArrival() {
         ++generation;
         cv.notify_all();
+        feed->raise();
     }
     void setUnplugged() {
+        if (plugged) feed->raise();
         plugged = false;
         cv.notify_all();
     }
@@ -141,6 +144,7 @@ public:
     }
     HidAttributes attributes() const override { return m_attributes; }
     const HidCollectionCaps& caps() const override { return CapsOf(m_handle->which); }
+    HidWait waitForRemoval(int timeoutMs) override;
 
 private:
     std::shared_ptr<SimKeyboard::Impl> m_impl;
@@ -205,6 +209,16 @@ bool SimDevice::readReport(uint8_t* buffer, size_t length, int timeoutMs) {
     return true;
 }
 
+HidWait SimDevice::waitForRemoval(int timeoutMs) {
+    std::unique_lock<std::mutex> lock(m_impl->mutex);
+    auto ended = [&] { return !m_impl->alive(*m_handle); };
+    if (timeoutMs < 0)
+        m_impl->cv.wait(lock, ended);
+    else if (!m_impl->cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), ended))
+        return HidWait::TimedOut;
+    return m_handle->aborted ? HidWait::Woken : HidWait::Changed;
+}
+
 }  // namespace
 
 SimKeyboard::SimKeyboard(const KeyboardModel& model, bool plugged)
@@ -254,6 +268,10 @@ bool SimKeyboard::isPresent(const std::string& path) {
     return m_impl->plugged && ParsePath(path, m_impl->memory.model, generation, which) &&
            generation == m_impl->generation;
 }
+
+std::unique_ptr<HidChangeWatch> SimKeyboard::watchChanges() { return m_impl->feed->watch(); }
+
+void SimKeyboard::failDeviceEvents() { m_impl->feed->fail(); }
 
 void SimKeyboard::plug() {
     std::lock_guard<std::mutex> lock(m_impl->mutex);

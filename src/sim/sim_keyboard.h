@@ -41,6 +41,11 @@ public:
     std::unique_ptr<HidDevice> open(const std::string& path, const HidOpenOptions& options,
                                     HidOpenError* error = nullptr) override;
     bool isPresent(const std::string& path) override;
+    // Every arrival and removal (plug, unplug, another keyboard) is a device event; an open
+    // handle's waitForRemoval ends at its unplug.
+    std::unique_ptr<HidChangeWatch> watchChanges() override;
+    // The device events stop for good, as when the system's event source breaks.
+    void failDeviceEvents();
 
     // Plugging. Unplug makes every open handle fail at once (a waiting read or write returns
     // false); a re-plug is a new arrival (old paths and handles stay dead).
