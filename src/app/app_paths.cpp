@@ -11,6 +11,12 @@ std::string withSlash(std::string folder) {
     return folder;
 }
 
+#ifdef _WIN32
+constexpr const char* kProgramSuffix = ".exe";
+#else
+constexpr const char* kProgramSuffix = "";
+#endif
+
 std::string folderOf(const std::string& file) {
     size_t slash = file.find_last_of('/');
     return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
@@ -50,7 +56,7 @@ AppPaths BuildAppPaths(const std::string& exePath, const std::string& dataRoot) 
     p.magicFnSkinIni = root + "Skins/MagicFN.ini";
     p.magicFnSkinDir = folderOf(p.magicFnSkinIni);
     p.packageDir = root + "Package";
-    p.daemonPath = folderOf(exePath) + "Osvrik" + kExecutableSuffix;
+    p.daemonPath = folderOf(exePath) + "Osvrik" + kProgramSuffix;
     return p;
 }
 

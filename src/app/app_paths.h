@@ -21,7 +21,7 @@ struct AppPaths {
     std::string compositeSkinIni, compositeSkinDir;  // root + "Skins/Composite.ini"
     std::string magicFnSkinIni, magicFnSkinDir;      // root + "Skins/MagicFN.ini"
     std::string packageDir;              // root + "Package"
-    std::string daemonPath;              // "Osvrik" + the platform's suffix, beside the executable
+    std::string daemonPath;              // "Osvrik" (".exe" on Windows), beside the executable
     std::string userDataDir;             // local application data + "/Vornak_TX48RGB"
     std::string userSettingsIni;         // userDataDir + "/wskb.ini"
     std::string userLightPrefix;         // userDataDir + "/UserDengColor_"
@@ -29,13 +29,6 @@ struct AppPaths {
 };
 
 inline constexpr const char* kUserDataFolderName = "Vornak_TX48RGB";
-
-// The executable suffix of the platform ("" here, ".exe" on Windows).
-#ifdef _WIN32
-inline constexpr const char* kExecutableSuffix = ".exe";
-#else
-inline constexpr const char* kExecutableSuffix = "";
-#endif
 
 // The data root: the first folder holding Skins/ of `exeDir`, `exeDir`/../share/tarnel and then
 // `fallbacks` in order (so an unpacked or relocated tree works); when none holds it, the first

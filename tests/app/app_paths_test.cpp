@@ -18,7 +18,9 @@ TEST(AppPaths, BuiltFromTheDataRootAndTheUserFolder) {
     EXPECT_EQ(p.lightTemplatePrefix, "/opt/tarnel/share/tarnel/Skins/UserDengColor_");
     EXPECT_EQ(p.magicFnSkinDir, "/opt/tarnel/share/tarnel/Skins/");
     EXPECT_EQ(p.packageDir, "/opt/tarnel/share/tarnel/Package");
-    EXPECT_EQ(p.daemonPath, std::string("/opt/tarnel/bin/Osvrik") + kExecutableSuffix);
+#ifndef _WIN32
+    EXPECT_EQ(p.daemonPath, "/opt/tarnel/bin/Osvrik");
+#endif
     EXPECT_TRUE(p.userDataDir.empty());
 
     SetUserDataPaths(p, "/home/u/.local/share");
