@@ -320,6 +320,7 @@ KeyAction DecodeKeyCode(const DeviceKeyCode& code) {
 
 DeviceKeyCode EncodeKeyAction(const KeyAction& action, const DeviceKeyCode& defaultCode,
                               std::span<const MacroRecord> macros) {
+    if (auto kept = KeptCodeOf(action)) return *kept;
     switch (action.kind) {
         case KindDefault:
         case KindRunProgram: return defaultCode;  // the keyboard runs no program
@@ -347,6 +348,69 @@ DeviceKeyCode EncodeKeyAction(const KeyAction& action, const DeviceKeyCode& defa
     }
 }
 
+namespace {
+constexpr uint8_t kKeptTag0 = 0x4B;  // 'K'
+constexpr uint8_t kKeptTag1 = 0x43;  // 'C'
+uint8_t keptCheck(uint8_t group, uint8_t byte1, uint8_t byte2) {
+    return uint8_t(0xA5 ^ kKeptTag0 ^ kKeptTag1 ^ group ^ byte1 ^ byte2);
+}
+}  // namespace
+
+std::optional<DeviceKeyCode> KeptCodeOf(const KeyAction& action) {
+    const auto& r = action.reserved;
+    if (action.kind != KindDefault || r[0] != kKeptTag0 || r[1] != kKeptTag1 ||
+        r[5] != keptCheck(r[2], r[3], r[4]))
+        return std::nullopt;
+    return DeviceKeyCode{r[2], r[3], r[4]};
+}
+
+void KeepCode(KeyAction& action, const DeviceKeyCode& code) {
+    auto& r = action.reserved;
+    r[0] = kKeptTag0;
+    r[1] = kKeptTag1;
+    r[2] = code.group;
+    r[3] = code.byte1;
+    r[4] = code.byte2;
+    r[5] = keptCheck(code.group, code.byte1, code.byte2);
+}
+
+void DropKeptCode(KeyAction& action) {
+    KeyAction asDefault = action;
+    asDefault.kind = KindDefault;
+    if (!KeptCodeOf(asDefault)) return;
+    std::fill(action.reserved.begin(), action.reserved.begin() + 6, uint8_t(0));
+}
+
+bool WriteAssignment(std::span<uint8_t> keyArea, int record, uint16_t kind, uint16_t param, uint32_t value) {
+    if (record < 0 || (size_t(record) + 1) * kKeyActionSize > keyArea.size()) return false;
+    KeyAction a = ReadKeyAction(keyArea, record);
+    DropKeptCode(a);
+    a.kind = kind;
+    a.param = param;
+    a.value = value;
+    return WriteKeyAction(keyArea, record, a);
+}
+
+KeyAction DecodeReadCode(const DeviceKeyCode& code) {
+    KeyAction decoded = DecodeKeyCode(code);
+    // Only the macro list decides a play code's number, so it cannot be checked here.
+    if (decoded.kind == KindMacro || EncodeKeyAction(decoded, {}, {}) == code) return decoded;
+    KeyAction kept;
+    KeepCode(kept, code);
+    return kept;
+}
+
+std::string CodeText(const DeviceKeyCode& code) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (uint8_t b : {code.group, code.byte1, code.byte2}) {
+        if (!out.empty()) out += ' ';
+        out += kHex[b >> 4];
+        out += kHex[b & 0xF];
+    }
+    return out;
+}
+
 bool DecodeKeyTable(std::span<uint8_t> keyArea, int bank, std::span<const uint8_t> table,
                     std::span<const uint8_t> defaultMatrix, int keyCount) {
     if (!ClearBank(keyArea, bank)) return false;
@@ -361,9 +425,12 @@ bool DecodeKeyTable(std::span<uint8_t> keyArea, int bank, std::span<const uint8_
         if (slot == 0) continue;
         int record = RecordOf(bank, slot);
         KeyAction action = ReadKeyAction(keyArea, record);  // keeps a special slot's param
-        KeyAction decoded = DecodeKeyCode(t);
+        KeyAction decoded = DecodeReadCode(t);
         action.kind = decoded.kind;
         action.value = decoded.value;
+        // The later of two positions sharing a record wins, kept code included.
+        DropKeptCode(action);
+        if (auto kept = KeptCodeOf(decoded)) KeepCode(action, *kept);
         WriteKeyAction(keyArea, record, action);
     }
     return true;
@@ -425,8 +492,11 @@ KeyActionText DescribeKeyAction(std::string_view buttonName, const KeyAction& ac
     auto text = [&](std::string_view key) { return lang ? lang(key) : std::string(); };
     KeyActionText out;
     out.text = buttonName;
-    out.assigned = action.kind != KindDefault;
-    if (out.assigned) {
+    const std::optional<DeviceKeyCode> kept = KeptCodeOf(action);
+    out.assigned = action.kind != KindDefault || kept.has_value();
+    if (kept) {
+        out.text += text("KEY_PROMPT_SET") + text(kUnknownCodeKey) + CodeText(*kept);
+    } else if (out.assigned) {
         out.text += text("KEY_PROMPT_SET");
         switch (action.kind) {
             case KindKey:

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -102,9 +103,29 @@ KeyAction DecodeKeyCode(const DeviceKeyCode& code);
 DeviceKeyCode EncodeKeyAction(const KeyAction& action, const DeviceKeyCode& defaultCode,
                               std::span<const MacroRecord> macros);
 
+// A code read from the keyboard that no record kind represents (another tool's code, a factory
+// code of another position, 02 02 81...) is kept byte for byte in a KindDefault record's
+// reserved bytes: bytes 0..1 the tag "KC", 2..4 the code, 5 a check byte; bytes 6..7 are left
+// alone. Encoding writes the kept code instead of the factory code. A reader that does not know
+// the tag sees KindDefault, the key's factory function. Assigning the key anything drops it.
+std::optional<DeviceKeyCode> KeptCodeOf(const KeyAction& action);
+void KeepCode(KeyAction& action, const DeviceKeyCode& code);
+// Removes a kept code (the tag bytes); the other reserved bytes stay as they are.
+void DropKeptCode(KeyAction& action);
+// The user's choice for a record: `kind`, `param` and `value` are written, a kept code is
+// dropped, and the other reserved bytes stay as they were. False for a record outside the area.
+bool WriteAssignment(std::span<uint8_t> keyArea, int record, uint16_t kind, uint16_t param, uint32_t value);
+// The record a code read at a position becomes: what DecodeKeyCode makes of it when that record
+// writes the same code back, else KindDefault keeping the code. Macro plays are always taken as
+// records (their number follows the macro list).
+KeyAction DecodeReadCode(const DeviceKeyCode& code);
+// "02 02 81": the code in upper-case hexadecimal bytes.
+std::string CodeText(const DeviceKeyCode& code);
+
 // Rebuilds a bank from one profile's table as read from the keyboard. A position is identified
 // by the key its factory code (in `defaultMatrix`) names; positions whose code equals the
-// factory code stay KindDefault. `keyCount` positions are read, bounded by both tables.
+// factory code stay KindDefault; other codes become records by DecodeReadCode.
+// `keyCount` positions are read, bounded by both tables.
 bool DecodeKeyTable(std::span<uint8_t> keyArea, int bank, std::span<const uint8_t> table,
                     std::span<const uint8_t> defaultMatrix, int keyCount);
 
@@ -149,9 +170,13 @@ struct KeyActionText {
 };
 
 // Button text of a record: the name alone for KindDefault (unassigned), else the name, the
-// KEY_PROMPT_SET text and what the key does. At most 259 UTF-16 units.
+// KEY_PROMPT_SET text and what the key does. A kept code counts as assigned and is described
+// by KEY_PROMPT_UNKNOWN_CODE and the code's bytes ("Unknown code 02 02 81").
+// At most 259 UTF-16 units.
 KeyActionText DescribeKeyAction(std::string_view buttonName, const KeyAction& action,
                                 const LangLookup& lang, const MacroNameLookup& macroName);
 inline constexpr size_t kKeyActionTextUnits = 259;
+// The description of a kept code, followed by its CodeText.
+inline constexpr const char* kUnknownCodeKey = "KEY_PROMPT_UNKNOWN_CODE";
 
 }  // namespace tarnel

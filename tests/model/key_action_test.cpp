@@ -257,8 +257,8 @@ TEST_F(KeyTableCodec, DecodeByFactoryPosition) {
         uint32_t value;
     } cases[] = {
         {0x01E, KindKey, 0x171},       // positions 0 and 6 share A's record: the later one wins
-        {0x02A, KindKey, 0x02A},       // 02 01 06: lowest bit
-        {0x045, KindDisabled, 0},      // 04 81 00 at a position whose default differs
+        {0x02A, KindDefault, 0},       // 02 01 06 (two modifiers) is kept as it stands
+        {0x045, KindDefault, 0},       // 04 81 00 at a position whose default differs: kept
         {0x15E, KindMedia, 4},         // 03 B5 00 at Power's position
         {0x200, KindFunction, 2},      // special key 1
         {0x030, KindDefault, 0},       // B reads its own default code
@@ -268,6 +268,9 @@ TEST_F(KeyTableCodec, DecodeByFactoryPosition) {
         EXPECT_EQ(a.kind, c.kind) << std::hex << c.key;
         EXPECT_EQ(a.value, c.value) << std::hex << c.key;
     }
+    EXPECT_EQ(KeptCodeOf(at(1, 0x02A)), (Code{0x02, 0x01, 0x06}));
+    EXPECT_EQ(KeptCodeOf(at(1, 0x045)), (Code{0x04, 0x81, 0x00}));
+    EXPECT_EQ(KeptCodeOf(at(1, 0x01E)), std::nullopt);
     EXPECT_EQ(at(1, 0x200).param, 0x0301);  // the special slot keeps its fixed code
     EXPECT_EQ(area[RecordOf(0, 0) * kKeyActionSize], 0xAB);
     EXPECT_FALSE(DecodeKeyTable(area, -1, read, defaults, kModelA.keyCount));
@@ -292,7 +295,7 @@ TEST_F(KeyTableCodec, EncodeFromBank) {
     struct Case {
         int position;
         Code code;
-    } cases[] = {{0, {0x01, 0x01, 0x01}}, {1, {0x02, 0x01, 0x02}}, {2, {}},
+    } cases[] = {{0, {0x01, 0x01, 0x01}}, {1, {0x02, 0x01, 0x06}}, {2, {0x04, 0x81, 0x00}},
                  {3, {0x05, 0x77, 0x77}},  // no key: the factory code stays
                  {4, {0x03, 0xB5, 0x00}}, {5, {0x05, 0x05, 0x02}}, {6, {0x01, 0x01, 0x01}},
                  {7, {}},                  // text block: disabled
@@ -325,13 +328,17 @@ TEST_F(KeyTableCodec, CodesThroughAPositionAndBack) {
         {{0x05, 0x01, 0x00}, KindMacro, 1, {0x05, 0x01, 0x00}},
         {{0x05, 0x01, 0x04}, KindMacro, 5, {0x05, 0x01, 0x00}},  // no macro 5 in the list
         {{0x03, 0xB5, 0x00}, KindMedia, 4, {0x03, 0xB5, 0x00}},
-        {{0x03, 0x34, 0x12}, KindDisabled, 0, {}},
-        {{0x02, 0x01, 0x06}, KindKey, 0x02A, {0x02, 0x01, 0x02}},
         {{0x02, 0x02, 0x48}, KindKey, 0x045, {0x02, 0x02, 0x48}},  // Pause, not Break
-        {{0x04, 0x81, 0x00}, KindDisabled, 0, {}},
-        {{0x02, 0x02, 0x81}, KindDisabled, 0, {}},  // power has no keyboard usage to write
-        {{0x01, 0x01, 0x03}, KindDisabled, 0, {}},                 // two buttons at once
-        {{0x01, 0x05, 0x02}, KindDisabled, 0, {}},                 // no such wheel step
+        {{0x00, 0x00, 0x00}, KindDisabled, 0, {}},
+        // Codes no record represents are kept byte for byte in a KindDefault record.
+        {{0x03, 0x34, 0x12}, KindDefault, 0, {0x03, 0x34, 0x12}},
+        {{0x02, 0x01, 0x06}, KindDefault, 0, {0x02, 0x01, 0x06}},  // two modifiers at once
+        {{0x04, 0x81, 0x00}, KindDefault, 0, {0x04, 0x81, 0x00}},
+        {{0x02, 0x02, 0x81}, KindDefault, 0, {0x02, 0x02, 0x81}},  // power has no usage to write
+        {{0x01, 0x01, 0x03}, KindDefault, 0, {0x01, 0x01, 0x03}},  // two buttons at once
+        {{0x01, 0x05, 0x02}, KindDefault, 0, {0x01, 0x05, 0x02}},  // no such wheel step
+        {{0x05, 0x02, 0x07}, KindDefault, 0, {0x05, 0x02, 0x07}},  // stop with an argument
+        {{0x06, 0xA2, 0x03}, KindDefault, 0, {0x06, 0xA2, 0x03}},  // another position's code
         {{0x05, 0x29, 0x11}, Kind29, 0x11, {0x05, 0x29, 0x11}},
     };
     for (const ReadCase& c : reads) {
