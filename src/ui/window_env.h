@@ -46,8 +46,9 @@ public:
     virtual void ResetKeyButtons() = 0;
     // One key button (matrix, G key, Fn) shows `colour` (red | green << 8 | blue << 16) as its
     // lighting overlay; the button is updated (update(), never repaint()). The lighting preview
-    // calls it for each key whose colour changed; ResetKeyButtons removes the overlays.
-    virtual void ShowKeyColor(int controlId, unsigned colour) = 0;
+    // calls it for each key whose colour changed; ResetKeyButtons removes the overlays. The main
+    // window implements it; stand-ins of parts that show no key buttons may leave it empty.
+    virtual void ShowKeyColor(int /*controlId*/, unsigned /*colour*/) {}
     // The report-rate buttons show `choice` (0..3) as chosen; nothing is written.
     virtual void ShowReportRate(int choice) = 0;
     // The profile buttons follow the keyboard's active profile (SyncProfileButtons).
