@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 
 #include "devicelink/device_connection.h"
 #include "devicelink/device_match.h"
@@ -114,14 +115,70 @@ TEST(Discovery, EnumerationFailureEndsTheThread) {
     EXPECT_TRUE(observer.states().empty());
 }
 
-TEST(Discovery, StopsPromptlyWhileSearching) {
-    Rig rig(kModelA, false);
+// Where the backend has device events, the thread searches only at an event; where it has none,
+// every second as before. Arrival and removal are seen either way.
+TEST(Discovery, SearchesAtEventsWhereThereAreAnyElseEverySecond) {
+    for (bool events : {true, false}) {
+        SCOPED_TRACE(events);
+        TestKeyboard keyboard(kModelA, false);
+        FilteredBackend backend(keyboard);
+        backend.deviceEvents = events;
+        DeviceConnection connection(backend);
+        LinkState link;
+        std::atomic<bool> noAutoOpen{false};
+        RecordingObserver observer;
+        Discovery discovery(connection, link, noAutoOpen, observer);
+        discovery.start();
+        ASSERT_TRUE(WaitUntil([&] { return noAutoOpen.load(); }));
+        const int afterFirstPass = backend.enumerations.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        if (events)
+            EXPECT_EQ(backend.enumerations.load(), afterFirstPass);
+        else
+            EXPECT_GT(backend.enumerations.load(), afterFirstPass);
+        keyboard.plug();
+        ASSERT_TRUE(WaitUntil([&] { return link.connected.load(); }));
+        keyboard.unplug();
+        ASSERT_TRUE(WaitUntil([&] { return !link.connected.load(); }));
+        EXPECT_EQ(observer.states(), (std::vector<int>{0, 1, 0}));
+        discovery.stop();
+    }
+}
+
+// A burst of removals and arrivals faster than the thread: every change it reports differs from
+// the one before, and it ends in the keyboard's state.
+TEST(Discovery, BurstOfChangesEndsInTheKeyboardsState) {
+    Rig rig;
     rig.discovery.start();
-    ASSERT_TRUE(WaitUntil([&] { return rig.noAutoOpen.load(); }));  // now in its 1000 ms pause
-    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil([&] { return rig.observer.states().size() == 2; }));
+    for (int i = 0; i < 50; ++i) {
+        rig.keyboard.unplug();
+        rig.keyboard.plug();
+    }
+    ASSERT_TRUE(WaitUntil([&] {
+        return rig.link.connected.load() && rig.connection.IsPresent(rig.connection.path()) &&
+               rig.observer.states().back() == 1;
+    }));
+    rig.keyboard.unplug();
+    ASSERT_TRUE(WaitUntil([&] { return rig.observer.states().back() == 0; }));
     rig.discovery.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
-    EXPECT_TRUE(rig.discovery.ended());
+    std::vector<int> states = rig.observer.states();
+    for (size_t i = 2; i < states.size(); ++i) EXPECT_NE(states[i], states[i - 1]) << i;
+}
+
+// Stop ends the wait for an arrival and the wait for the open keyboard's removal alike.
+TEST(Discovery, StopsPromptlyWhileWaiting) {
+    for (bool plugged : {false, true}) {
+        SCOPED_TRACE(plugged);
+        Rig rig(kModelA, plugged);
+        rig.discovery.start();
+        ASSERT_TRUE(WaitUntil([&] { return rig.observer.states().size() == (plugged ? 2u : 1u); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // into its wait
+        auto t0 = std::chrono::steady_clock::now();
+        rig.discovery.stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
+        EXPECT_TRUE(rig.discovery.ended());
+    }
 }
 
 }  // namespace

@@ -81,6 +81,17 @@ TEST_F(ListenerTest, UnplugAndReplugListensAgain) {
     EXPECT_EQ(observer.calls(), (std::vector<std::string>{"timer 1051"}));
 }
 
+// The device events stop while the keyboard is away: the listener finds it at its old pace.
+TEST_F(ListenerTest, FindsTheKeyboardAgainWhenDeviceEventsStop) {
+    keyboard.unplug();
+    ASSERT_TRUE(WaitUntil([&] { return !events.readPending(); }));
+    keyboard.failDeviceEvents();
+    keyboard.plug();
+    ASSERT_TRUE(WaitUntil([&] { return events.readPending(); }));
+    send({0x0402}, 1);
+    EXPECT_EQ(observer.calls(), (std::vector<std::string>{"timer 1053"}));
+}
+
 TEST_F(ListenerTest, StopEndsAReadWithoutLimitAtOnce) {
     auto t0 = std::chrono::steady_clock::now();
     listener.stop();

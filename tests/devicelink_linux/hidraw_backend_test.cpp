@@ -1,5 +1,7 @@
 // The hidraw backend over a temporary sysfs tree. Its nodes are SOCK_SEQPACKET socket pairs (one
-// report per message); the test holds the peer end, and closing it is an unplug.
+// report per message); the test holds the peer end, and closing it is an unplug. Its device events
+// come through stream socket pairs: each subscription gets one, a byte sent is an event, closing
+// the test's end breaks the source.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -23,6 +25,7 @@
 #include "devicelink/link_state.h"
 #include "devicelink/linux/hidraw_backend.h"
 #include "devicelink/linux/system_backend.h"
+#include "devicelink/linux/udev_monitor.h"
 #include "sim/sim_keyboard.h"
 
 namespace tarnel::hidraw {
@@ -42,6 +45,28 @@ Bytes concat(std::span<const uint8_t> a, std::span<const uint8_t> b) {
     return out;
 }
 
+// One subscription's end of a socket pair: every byte is an event; the end of the stream is a
+// failure.
+class SocketMonitor : public DeviceMonitor {
+public:
+    explicit SocketMonitor(int fd) : m_fd(fd) {}
+    ~SocketMonitor() override { ::close(m_fd); }
+    int fd() const override { return m_fd; }
+    Take take() override {
+        bool any = false;
+        char bytes[64];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, bytes, sizeof bytes);
+            if (n > 0) any = true;
+            else if (n == 0) return Take::Failed;
+            else return any ? Take::Events : Take::Nothing;
+        }
+    }
+
+private:
+    int m_fd;
+};
+
 class HidrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,14 +79,30 @@ protected:
         config.sysfsRoot = (m_root / "class").string();
         config.devRoot = (m_root / "dev").string();
         config.opener = [this](const std::string& node, int flags) { return openPair(node, flags); };
+        config.monitor = [this] { return openMonitor(); };
         backend = std::make_unique<HidrawBackend>(config);
     }
     void TearDown() override {
         backend.reset();
         std::lock_guard<std::mutex> lock(m_mutex);
         for (auto& [node, fd] : m_peers) ::close(fd);
+        for (int fd : m_eventWriters) ::close(fd);
         fs::remove_all(m_root);
     }
+
+    // One device event to every subscription.
+    void emitEvent() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // A subscription that has gone meanwhile is not an error.
+        for (int fd : m_eventWriters) ::send(fd, "e", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    // Every subscription's source breaks.
+    void breakMonitors() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (int fd : m_eventWriters) ::close(fd);
+        m_eventWriters.clear();
+    }
+    void removeNode(unsigned n) { fs::remove_all(m_root / "class" / ("hidraw" + std::to_string(n))); }
 
     // A hidrawN entry whose "device" links to a HID device folder of its own, as in sysfs.
     void addNode(unsigned n, const std::string& uevent, const Bytes& descriptor,
@@ -111,6 +152,15 @@ protected:
     int openResult = 0;  // a negative errno makes the opener fail
 
 private:
+    std::unique_ptr<DeviceMonitor> openMonitor() {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0)
+            return nullptr;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_eventWriters.push_back(fds[1]);
+        return std::make_unique<SocketMonitor>(fds[0]);
+    }
+
     int openPair(const std::string& node, int flags) {
         if (openResult < 0) return openResult;
         int fds[2];
@@ -126,6 +176,7 @@ private:
     fs::path m_root;
     std::mutex m_mutex;
     std::map<unsigned, int> m_peers;
+    std::vector<int> m_eventWriters;
 };
 
 TEST_F(HidrawTest, EnumeratesEveryTopLevelCollectionAndSkipsMalformedEntries) {
@@ -322,6 +373,166 @@ TEST_F(HidrawTest, CommandRoundTripThroughTheConnection) {
     EXPECT_TRUE(connection.IsPresent(connection.path()));
     unplug(0);
     EXPECT_FALSE(connection.IsPresent(connection.path()));
+}
+
+// poll() on the open node asks for no events: input waiting for a transaction does not end the
+// wait (nor is it taken), a hang-up or abort() does, and every later wait ends at once.
+TEST_F(HidrawTest, RemovalWaitPassesInputByAndEndsAtHangUpOrAbort) {
+    addKeyboard(0);
+    const std::string path = pathOf(0xFF1C, 0x92);
+    for (bool byUnplug : {false, true}) {
+        SCOPED_TRACE(byUnplug);
+        auto dev = backend->open(path, HidOpenOptions{});
+        ASSERT_NE(dev, nullptr);
+        const uint8_t reply[64] = {4, 0, 0, 3};
+        ASSERT_EQ(::send(peer(0), reply, sizeof reply, 0), 64);
+        EXPECT_EQ(dev->waitForRemoval(30), HidWait::TimedOut);
+        uint8_t buffer[64];
+        EXPECT_TRUE(dev->readReport(buffer, sizeof buffer, 0));
+        std::atomic<int> result{-1};
+        std::thread watcher([&] { result = int(dev->waitForRemoval(-1)); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(result.load(), -1);
+        if (byUnplug)
+            unplug(0);
+        else
+            dev->abort();
+        watcher.join();
+        const HidWait expected = byUnplug ? HidWait::Changed : HidWait::Woken;
+        EXPECT_EQ(HidWait(result.load()), expected);
+        EXPECT_EQ(dev->waitForRemoval(-1), expected);
+    }
+}
+
+TEST_F(HidrawTest, ChangeWatchTakesABurstAsOneChangeAndEndsOnWakeOrFailure) {
+    auto watch = backend->watchChanges();
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(watch->wait(0), HidWait::TimedOut);
+    for (int i = 0; i < 5; ++i) emitEvent();
+    EXPECT_EQ(watch->wait(0), HidWait::Changed);
+    EXPECT_EQ(watch->wait(0), HidWait::TimedOut);  // the whole burst was taken
+    emitEvent();
+    EXPECT_EQ(watch->wait(-1), HidWait::Changed);
+    std::thread waker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        watch->wake();
+    });
+    EXPECT_EQ(watch->wait(-1), HidWait::Woken);
+    waker.join();
+    emitEvent();
+    EXPECT_EQ(watch->wait(-1), HidWait::Woken);  // a wake ends every later wait too
+
+    auto other = backend->watchChanges();
+    ASSERT_NE(other, nullptr);
+    breakMonitors();
+    EXPECT_EQ(other->wait(-1), HidWait::Unavailable);
+    EXPECT_EQ(other->wait(0), HidWait::Unavailable);
+
+    HidrawConfig config;
+    config.sysfsRoot = "/nonexistent/tarnel/hidraw";
+    EXPECT_EQ(HidrawBackend(config).watchChanges(), nullptr);
+    config.monitor = [] { return std::unique_ptr<DeviceMonitor>(); };
+    EXPECT_EQ(HidrawBackend(config).watchChanges(), nullptr);
+}
+
+class StateLog : public ConnectionObserver {
+public:
+    void onConnectionChanged(int state) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_states.push_back(state);
+    }
+    std::vector<int> states() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_states;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<int> m_states;
+};
+
+bool waitFor(const std::function<bool()>& done, int limitMs = 3000) {
+    for (auto end = Clock::now() + std::chrono::milliseconds(limitMs); !done();) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+struct DiscoveryRig {
+    explicit DiscoveryRig(HidBackend& backend) : connection(backend) {}
+    DeviceConnection connection;
+    LinkState link;
+    std::atomic<bool> noAutoOpen{false};
+    StateLog log;
+    Discovery discovery{connection, link, noAutoOpen, log};
+};
+
+// On the event path nothing is searched without an event: a keyboard whose event has not come is
+// not found, however long it waits. Another device's event finds nothing; the keyboard's finds
+// it; its removal is seen on the open node alone; stop ends the wait for the next arrival.
+TEST_F(HidrawTest, DiscoverySearchesAtEventsAndSeesRemovalOnTheNode) {
+    DiscoveryRig rig(*backend);
+    rig.discovery.start();
+    ASSERT_TRUE(waitFor([&] { return rig.noAutoOpen.load(); }));
+    addNode(1, "HID_ID=0003:0000046D:0000C52B\n",
+            Bytes(sim::SimKeyboard::keyboardDescriptor().begin(),
+                  sim::SimKeyboard::keyboardDescriptor().end()), "other");
+    emitEvent();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its search is over
+    addKeyboard(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // past the old search pause
+    EXPECT_FALSE(rig.link.connected.load());
+    emitEvent();
+    ASSERT_TRUE(waitFor([&] { return rig.link.connected.load(); }));
+    EXPECT_EQ(rig.log.states(), (std::vector<int>{0, 1}));
+
+    removeNode(0);
+    unplug(0);
+    ASSERT_TRUE(waitFor([&] { return !rig.link.connected.load(); }));
+    EXPECT_EQ(rig.log.states(), (std::vector<int>{0, 1, 0}));
+    emitEvent();  // the removal's own event: a search that finds nothing
+    const auto start = Clock::now();
+    rig.discovery.stop();
+    EXPECT_LT(msSince(start), 1000);
+    EXPECT_TRUE(rig.discovery.ended());
+    EXPECT_EQ(rig.log.states(), (std::vector<int>{0, 1, 0}));
+}
+
+// The event source breaks while the keyboard arrives unannounced: the thread searches at once
+// (the failure may have swallowed an event), then at the old pace; removal is still seen on the
+// node.
+TEST_F(HidrawTest, DiscoveryLosesNothingWhenTheEventSourceBreaks) {
+    DiscoveryRig rig(*backend);
+    rig.discovery.start();
+    ASSERT_TRUE(waitFor([&] { return rig.noAutoOpen.load(); }));
+    addKeyboard(0);
+    breakMonitors();
+    ASSERT_TRUE(waitFor([&] { return rig.link.connected.load(); }));
+    removeNode(0);
+    unplug(0);
+    ASSERT_TRUE(waitFor([&] { return !rig.link.connected.load(); }));
+    addKeyboard(0, "0003:0C45:5004.0002");
+    ASSERT_TRUE(waitFor([&] { return rig.link.connected.load(); }));
+    EXPECT_EQ(rig.log.states(), (std::vector<int>{0, 1, 0, 1}));
+    rig.discovery.stop();
+}
+
+// udev's monitor is made only where udev runs; then it waits quietly and wakes.
+TEST(UdevMonitor, NeedsARunningUdev) {
+    EXPECT_EQ(OpenUdevMonitor("/nonexistent/tarnel/udev-control"), nullptr);
+    if (!fs::exists(kUdevControl)) {
+        EXPECT_EQ(MakeSystemBackend()->watchChanges(), nullptr);
+    }
+    // A stand-in for the control socket: the monitor is made on udev's netlink group.
+    const fs::path control = fs::temp_directory_path() / ("tarnel-udev-" + std::to_string(::getpid()));
+    std::ofstream(control).put('\n');
+    auto watch = MonitorWatch::create(OpenUdevMonitor(control.string()));
+    fs::remove(control);
+    if (!watch) GTEST_SKIP() << "no netlink socket for udev's events here";
+    EXPECT_EQ(watch->wait(20), HidWait::TimedOut);
+    watch->wake();
+    EXPECT_EQ(watch->wait(-1), HidWait::Woken);
 }
 
 }  // namespace

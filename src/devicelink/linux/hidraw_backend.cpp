@@ -37,6 +37,7 @@ public:
     void abort() override { m_device->abort(); }
     HidAttributes attributes() const override { return m_device->attributes(); }
     const HidCollectionCaps& caps() const override { return m_device->caps(); }
+    HidWait waitForRemoval(int t) override { return m_device->waitForRemoval(t); }
 
 private:
     std::shared_ptr<HidrawDevice> m_device;
@@ -112,6 +113,11 @@ bool HidrawBackend::isPresent(const std::string& path) {
     const std::optional<NodeInfo> node = ReadNode(m_config.sysfsRoot, parts.number);
     if (!node || node->identity != parts.identity) return false;
     return !anyHungUp(path);
+}
+
+std::unique_ptr<HidChangeWatch> HidrawBackend::watchChanges() {
+    if (!m_config.monitor) return nullptr;
+    return MonitorWatch::create(m_config.monitor());
 }
 
 }  // namespace tarnel::hidraw

@@ -1,7 +1,8 @@
 // The hidraw backend: every top-level collection of every /sys/class/hidraw entry is one path;
 // reports move through the /dev/hidrawN node. Paths carry "vid_xxxx&pid_xxxx" from the uevent's
-// HID_ID, so candidates are matched from the path text. The sysfs root, the node folder and the node
-// opener are parameters, so tests run it over a temporary tree and socket pairs.
+// HID_ID, so candidates are matched from the path text. The sysfs root, the node folder, the node
+// opener and the device-event monitor are parameters, so tests run it over a temporary tree,
+// socket pairs and a pipe.
 #pragma once
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "devicelink/hid_backend.h"
+#include "devicelink/linux/device_monitor.h"
 
 namespace tarnel::hidraw {
 
@@ -22,6 +24,9 @@ struct HidrawConfig {
     std::string sysfsRoot = "/sys/class/hidraw";
     std::string devRoot = "/dev";
     NodeOpener opener;  // empty: open(2)
+    // One monitor per subscription (each device thread has its own). Empty, or a factory that
+    // gives nullptr: no device events, the device threads search at their old pace.
+    MonitorFactory monitor;
 };
 
 class HidrawBackend : public HidBackend {
@@ -33,6 +38,8 @@ public:
                                     HidOpenError* error = nullptr) override;
     // The sysfs entry still names the same device, and no open handle of the path has hung up.
     bool isPresent(const std::string& path) override;
+    // A subscription over a fresh monitor; nullptr without one.
+    std::unique_ptr<HidChangeWatch> watchChanges() override;
 
 private:
     int openNode(const std::string& node, int flags) const;

@@ -154,6 +154,25 @@ bool HidrawDevice::hungUp() const {
     return ::poll(&fd, 1, 0) > 0 && isHangup(fd.revents);
 }
 
+HidWait HidrawDevice::waitForRemoval(int timeoutMs) {
+    NodeState& s = *m_state;
+    if (s.aborted.load()) return HidWait::Woken;
+    if (s.gone.load()) return HidWait::Changed;
+    const bool limited = timeoutMs >= 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        pollfd fds[2] = {{s.fd, 0, 0}, {s.abortFd, POLLIN, 0}};
+        const int r = ::poll(fds, 2, remainingMs(limited, deadline));
+        if (r < 0 && errno != EINTR) return HidWait::Unavailable;
+        if (fds[1].revents) return HidWait::Woken;
+        if (isHangup(fds[0].revents)) {
+            s.gone.store(true);
+            return HidWait::Changed;
+        }
+        if (r == 0 && limited && Clock::now() >= deadline) return HidWait::TimedOut;
+    }
+}
+
 bool HidrawDevice::writeReport(const uint8_t* data, size_t length, int timeoutMs) {
     NodeState& s = *m_state;
     if (!data || length == 0 || s.aborted.load() || s.gone.load()) return false;

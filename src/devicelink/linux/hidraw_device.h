@@ -1,7 +1,8 @@
 // One open hidraw node, seen as one of its top-level collections.
 //
 // Reads wait in poll() on the node and an eventfd: abort() writes the eventfd, which wakes every
-// waiting call and fails every later one; POLLHUP, POLLERR or a zero-length read is a removal.
+// waiting call and fails every later one; POLLHUP, POLLERR or a zero-length read is a removal,
+// which waitForRemoval() waits for.
 // Writes go through a writer thread with its own copy of the report: a hidraw write() can block
 // for the USB layer's whole timeout, and the caller must return at its own limit while the
 // report it handed over is neither lost mid-copy nor read after the caller's buffer is gone.
@@ -34,6 +35,9 @@ public:
     void abort() override;
     HidAttributes attributes() const override { return m_attributes; }
     const HidCollectionCaps& caps() const override { return m_caps; }
+    // poll() on the node asking for no events: only a hang-up or an error wakes it (removal),
+    // so input and replies for a transaction running meanwhile pass it by.
+    HidWait waitForRemoval(int timeoutMs) override;
 
     // True once the node has hung up (removal), checked without waiting.
     bool hungUp() const;
