@@ -1,11 +1,13 @@
 // Plug/unplug soak: the discovery and listener threads run against the simulated keyboard while
 // it is unplugged and plugged again many times, with event reports in between. No thread may
 // stick, race (TSan build) or leak (ASan build), and the end state must agree with the keyboard.
+// It runs on both of the threads' ways of waiting: on device events (each plug and unplug wakes
+// them), and without any (a presence check every 100 ms, a search every 1 s).
 //
-// Most cycles are quicker than the discovery thread's 100 ms presence check and 1 s search pause,
-// so they race plugging against opening, reading and closing; a few slow cycles at the end are
-// each seen by the program, and each must leave it connected exactly while plugged, with the
-// profile image and the active slot's cache file loaded from what the keyboard holds then.
+// Most cycles are quicker than the threads, so they race plugging against opening, reading and
+// closing; a few slow cycles at the end are each seen by the program, and each must leave it
+// connected exactly while plugged, with the profile image and the active slot's cache file
+// loaded from what the keyboard holds then.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "devicelink/device_connection.h"
 #include "devicelink/event_observer.h"
 #include "fault_kit.h"
+#include "filtered_backend.h"
 #include "model/macro_area.h"
 #include "sim/sim_keyboard.h"
 #include "app/profile_actions.h"
@@ -82,10 +85,16 @@ std::vector<uint8_t> macroAreaOf(int n) {
 constexpr int kConnectedIcon = 141;
 constexpr int kDisconnectedIcon = 128;
 
-TEST(Soak, PlugUnplugCyclesWithDeviceThreadsEndConsistent) {
+class Soak : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Soak, PlugUnplugCyclesWithDeviceThreadsEndConsistent) {
     sim::SimKeyboard keyboard;
-    DeviceConnection command(keyboard);
-    DeviceConnection events(keyboard);
+    // On device events: the keyboard itself. Without: neither its events nor the removal watch.
+    testing::FilteredBackend backend(keyboard);
+    backend.deviceEvents = GetParam();
+    backend.removalWatch = GetParam();
+    DeviceConnection command(backend);
+    DeviceConnection events(backend);
     AppContext context;
     CommandSet commands(command, context.link);
     StandInWindow window;
@@ -145,6 +154,11 @@ TEST(Soak, PlugUnplugCyclesWithDeviceThreadsEndConsistent) {
     EXPECT_TRUE(threads.discovery().ended());
     std::filesystem::remove_all(userDir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Waits, Soak, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OnDeviceEvents" : "Polling";
+                         });
 
 }  // namespace
 }  // namespace tarnel::hardening
