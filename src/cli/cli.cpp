@@ -74,6 +74,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return ExitOk;
     }
     CommandContext context(options, env, out, err);
+    context.setWrites(command->writes && command->writes(options.args));
     int exitCode = command->run(context);
     if (CliSession* session = context.session()) {
         std::string message;

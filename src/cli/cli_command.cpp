@@ -76,7 +76,7 @@ std::string CommandContext::text(std::string_view key) const {
 }
 
 CliSession* CommandContext::backendOnly(int& exitCode) {
-    if (!m_session) m_session = std::make_unique<CliSession>(m_options, m_env, m_err);
+    if (!m_session) m_session = std::make_unique<CliSession>(m_options, m_env, m_err, m_writes);
     std::string message;
     exitCode = m_session->openBackend(message);
     if (exitCode == ExitOk) return m_session.get();
@@ -87,7 +87,7 @@ CliSession* CommandContext::backendOnly(int& exitCode) {
 CliSession* CommandContext::keyboard(int& exitCode) {
     exitCode = ExitOk;
     if (m_connected) return m_session.get();
-    if (!m_session) m_session = std::make_unique<CliSession>(m_options, m_env, m_err);
+    if (!m_session) m_session = std::make_unique<CliSession>(m_options, m_env, m_err, m_writes);
     std::string message;
     exitCode = m_session->open(message);
     if (exitCode != ExitOk) {

@@ -53,6 +53,9 @@ public:
     ~CommandContext();
 
     const CliOptions& options() const { return m_options; }
+    // Whether this command changes the keyboard (set before the keyboard is opened).
+    void setWrites(bool writes) { m_writes = writes; }
+    bool writes() const { return m_writes; }
     const std::vector<std::string>& args() const { return m_options.args; }
     const std::string& name() const { return m_options.command; }
     bool json() const { return m_options.json; }
@@ -110,6 +113,7 @@ private:
     mutable std::map<std::string, std::string, std::less<>> m_texts;  // the file is read once a key
     std::unique_ptr<CliSession> m_session;
     bool m_connected = false;
+    bool m_writes = false;
     nlohmann::json m_document;
     std::unique_ptr<CliPrompter> m_prompter;
     ProfileWindowPort m_window;  // no window: every query answers "nothing open, nothing pending"
@@ -123,6 +127,8 @@ struct CommandSpec {
     const char* summary;   // one line for the program's help
     const char* help;      // the command's --help text after its synopsis
     int (*run)(CommandContext& context);
+    // Whether the command with these arguments changes the keyboard; nullptr: it never does.
+    bool (*writes)(const std::vector<std::string>& args) = nullptr;
 };
 
 // Every command, in the order the program's help lists them.

@@ -6,6 +6,12 @@
 namespace tarnel {
 namespace {
 
+bool always(const std::vector<std::string>&) { return true; }
+bool withArguments(const std::vector<std::string>& args) { return !args.empty(); }
+bool unlessListing(const std::vector<std::string>& args) {
+    return !args.empty() && args[0] != "list";
+}
+
 const CommandSpec kCommands[] = {
     {"list", "list", "the supported keyboards found: model and the path of each interface",
      "Lists every interface of a supported keyboard with its model, ids and role.\n"
@@ -18,7 +24,7 @@ const CommandSpec kCommands[] = {
      RunInfo},
     {"profile", "profile [N]", "show the active onboard profile, or make N (0-2) active",
      "Without N: the keyboard's active onboard profile. With N (0, 1 or 2): makes it active.\n",
-     RunProfile},
+     RunProfile, withArguments},
     {"lighting", "lighting [set FIELD=VALUE... | default]",
      "the profile's lighting record; set fields; write the default lighting",
      "lighting              shows the lighting record of the profile (--profile N, else the\n"
@@ -30,7 +36,7 @@ const CommandSpec kCommands[] = {
      "    color-choice=red|yellow|green|blue   report-rate=0..3   magic-fn=1|2\n"
      "lighting default      writes the default lighting (effect 1, white)\n"
      "Every value is checked before anything is written.\n",
-     RunLighting},
+     RunLighting, withArguments},
     {"keycolors", "keycolors", "the profile's per-key colours, by key",
      "Reads the per-key colour table of the profile and lists each key's colour\n"
      "(the nine G-keys share one position).\n",
@@ -39,7 +45,7 @@ const CommandSpec kCommands[] = {
      "Writes each key's colour into the profile's per-key colour table.\n"
      "KEY: a key id (0x01E), a skin name (KEY_01E, FUNC_G3, KEY_FN) or the key's name\n"
      "(A, Esc, Num Enter, Right Shift; any case).\n",
-     RunKeyColor},
+     RunKeyColor, always},
     {"backup", "backup FILE", "save the keyboard's key assignments and macros into a profile file",
      "Reads the key tables of the three onboard profiles and the macros and writes them as a\n"
      "profile file (an existing FILE is replaced only when the whole backup succeeded).\n",
@@ -47,7 +53,7 @@ const CommandSpec kCommands[] = {
     {"restore", "restore FILE", "write a profile file's three profiles and macros to the keyboard",
      "Checks the profile file, loads it and writes all three profiles and the macros.\n"
      "An invalid file is refused (exit 2) before anything is written.\n",
-     RunRestore},
+     RunRestore, always},
     {"show", "show FILE", "decode a profile file (no keyboard needed)",
      "Lists, per profile, the keys that have an assignment and what they do, and the macros\n"
      "with their steps.\n",
@@ -58,7 +64,7 @@ const CommandSpec kCommands[] = {
      "ACTION: default | disabled | key:KEY | mouse:left|right|middle|wheel-up|wheel-down\n"
      "        | media:0..17 | function:0..10 | macro:ID (a macro the keyboard holds)\n"
      "KEY: a key id (0x01E), a skin name (KEY_01E, FUNC_G3) or the key's name (A, Num Enter).\n",
-     RunAssign},
+     RunAssign, always},
     {"macro", "macro list | add FILE.json | remove ID",
      "list, add or remove the keyboard's macros and apply",
      "macro list          lists the keyboard's macros (shared by the three profiles): id, name,\n"
@@ -78,7 +84,7 @@ const CommandSpec kCommands[] = {
      "macro remove ID     removes macro ID and writes the macros and the three profiles to the\n"
      "                    keyboard; keys that used it return to their factory function, and the\n"
      "                    macros after it move up (macro list shows their new ids)\n",
-     RunMacro},
+     RunMacro, unlessListing},
 };
 
 }  // namespace

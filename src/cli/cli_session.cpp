@@ -1,8 +1,6 @@
 #include "cli/cli_session.h"
 
-#include <filesystem>
 #include <ostream>
-#include <system_error>
 
 #include "app/connection_change.h"
 #include "app/window_port.h"
@@ -79,8 +77,9 @@ std::string NoKeyboardHint(HidBackend& backend) {
            "keyboard)";
 }
 
-CliSession::CliSession(const CliOptions& options, const CliEnvironment& env, std::ostream& err)
-    : m_options(options), m_env(env), m_err(err) {}
+CliSession::CliSession(const CliOptions& options, const CliEnvironment& env, std::ostream& err,
+                       bool willWrite)
+    : m_options(options), m_env(env), m_err(err), m_willWrite(willWrite) {}
 
 CliSession::~CliSession() {
     if (m_connection) m_connection->Close();
@@ -110,12 +109,13 @@ int CliSession::openBackend(std::string& message) {
 int CliSession::openSimulator(std::string& message) {
     m_sim = std::make_unique<sim::SimKeyboard>(*m_options.model);
     const std::string& state = m_options.statePath;
-    std::error_code ec;
-    if (!state.empty() && std::filesystem::exists(state, ec) && !m_sim->loadState(state)) {
-        message = "the state file '" + state + "' is no simulated keyboard's state";
-        return ExitUsage;
+    if (!state.empty()) {
+        switch (m_state.open(state, *m_sim, m_willWrite, message)) {
+            case sim::SimStateKeeper::Status::Ok: break;
+            case sim::SimStateKeeper::Status::Busy: return ExitRefused;
+            case sim::SimStateKeeper::Status::Unusable: return ExitUsage;
+        }
     }
-    m_stateUsable = true;
     if (m_env.onSimulator) m_env.onSimulator(*m_sim);
     return ExitOk;
 }
@@ -138,11 +138,8 @@ int CliSession::open(std::string& message) {
 
 bool CliSession::save(std::string& message) {
     // An unplugged keyboard keeps the state it had before the command: the file is left alone.
-    if (!m_sim || !m_stateUsable || m_options.statePath.empty() || !m_sim->isPlugged())
-        return true;
-    if (m_sim->saveState(m_options.statePath)) return true;
-    message = "cannot write the state file '" + m_options.statePath + "'";
-    return false;
+    if (!m_sim || !m_state.isOpen() || !m_sim->isPlugged()) return true;
+    return m_state.save(message);
 }
 
 void CliSession::traceFrame(bool outgoing, const uint8_t* report, size_t length) {

@@ -14,21 +14,27 @@
 #include "cli/cli_tap.h"
 #include "devicelink/command_set.h"
 #include "devicelink/device_connection.h"
+#include "sim/sim_state_keeper.h"
 
 namespace tarnel {
 
 class CliSession {
 public:
-    CliSession(const CliOptions& options, const CliEnvironment& env, std::ostream& err);
+    // `willWrite`: the command changes the keyboard, so a simulated keyboard's state file must
+    // be writable before anything is sent.
+    CliSession(const CliOptions& options, const CliEnvironment& env, std::ostream& err,
+               bool willWrite);
     ~CliSession();
     CliSession(const CliSession&) = delete;
     CliSession& operator=(const CliSession&) = delete;
 
-    // Chooses the backend, loads the simulated keyboard's state and connects. ExitOk, or
-    // ExitUsage (unreadable state file) or ExitNoKeyboard; `message` then says why (one line).
+    // Chooses the backend, locks and loads the simulated keyboard's state and connects. ExitOk,
+    // or ExitRefused (another process holds the state file), ExitUsage (a state file that cannot
+    // be read, or written by a writing command) or ExitNoKeyboard; `message` then says why.
     int open(std::string& message);
-    // Saves the simulated keyboard's memory into its state file (when one was named and the
-    // keyboard is still plugged in). False, with a message, when the file cannot be written.
+    // Saves the simulated keyboard's memory into its state file (when one was named, the
+    // keyboard is still plugged in and its memory changed). False, with a message, when the
+    // file cannot be written.
     bool save(std::string& message);
 
     // The backend in use (tapped), once openBackend or open succeeded.
@@ -59,7 +65,8 @@ private:
     std::unique_ptr<sim::SimKeyboard> m_sim;
     std::unique_ptr<HidBackend> m_system;
     std::unique_ptr<TapBackend> m_tap;
-    bool m_stateUsable = false;  // the state file was loaded or did not exist: it may be written
+    bool m_willWrite = false;
+    sim::SimStateKeeper m_state;  // holds the state file from open to the end of the command
     AppContext m_context;
     std::unique_ptr<DeviceConnection> m_connection;
     std::unique_ptr<CommandSet> m_commands;

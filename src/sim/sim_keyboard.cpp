@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -74,6 +75,9 @@ struct SimKeyboard::Impl {
     std::vector<Frame> requests, replies;
     std::vector<std::weak_ptr<Handle>> handles;
     std::shared_ptr<SimChangeFeed> feed = std::make_shared<SimChangeFeed>();
+    std::function<void()> settledObserver;
+    bool inWriteGroup = false;
+    bool changedInGroup = false;
 
     bool alive(const Handle& h) const {
         return plugged && h.generation == generation && !h.aborted;
@@ -104,6 +108,7 @@ struct SimKeyboard::Impl {
             Frame reply;
             memory.answer(request, reply);
             pushReply(h, reply);
+            noteSettling(request[3], reply[7] == kSimStatusOk);
             return;
         }
         FaultKind kind = fault->second;
@@ -120,6 +125,22 @@ struct SimKeyboard::Impl {
                 pushReply(h, reply);
                 return;
             }
+        }
+    }
+    // Whether a request leaves the memory settled after a change: the end of a write group that
+    // changed something, or a write outside any group. The observer is told after the lock.
+    bool settledPending = false;
+    void noteSettling(uint8_t command, bool ok) {
+        const bool write = command == 4 || command == 6 || command == 8 || command == 10 ||
+                           command == 17;
+        if (command == 1) inWriteGroup = true;
+        if (write && ok) changedInGroup = true;
+        if (command == 2) {
+            settledPending = settledPending || changedInGroup;
+            inWriteGroup = changedInGroup = false;
+        } else if (write && ok && !inWriteGroup) {
+            settledPending = true;
+            changedInGroup = false;
         }
     }
     void pruneHandles() {
@@ -167,9 +188,16 @@ bool SimDevice::writeReport(const uint8_t* data, size_t length, int) {
         latencyUs = m_impl->latencyUs;
     }
     sleepPrecisely(std::chrono::microseconds(latencyUs));
-    std::lock_guard<std::mutex> lock(m_impl->mutex);
-    if (!m_impl->alive(*m_handle)) return false;
-    m_impl->takeRequest(*m_handle, request);
+    std::function<void()> observer;
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        if (!m_impl->alive(*m_handle)) return false;
+        m_impl->takeRequest(*m_handle, request);
+        if (m_impl->settledPending) observer = m_impl->settledObserver;
+        m_impl->settledPending = false;
+    }
+    // Outside the lock: the observer reads the memory (to save it) through the same lock.
+    if (observer) observer();
     return true;
 }
 
@@ -404,23 +432,32 @@ void SimKeyboard::sendEvent(uint16_t usage) {
     m_impl->cv.notify_all();
 }
 
-bool SimKeyboard::saveState(const std::string& path) const {
-    SimMemory copy;
-    {
-        std::lock_guard<std::mutex> lock(m_impl->mutex);
-        copy = m_impl->memory;
-    }
-    return WriteStateFile(path, copy);
+void SimKeyboard::setSettledObserver(std::function<void()> observer) {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->settledObserver = std::move(observer);
 }
 
-bool SimKeyboard::loadState(const std::string& path) {
-    SimMemory loaded;
-    if (!ReadStateFile(path, loaded)) return false;
+SimMemory SimKeyboard::memory() const {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
-    bool otherModel = loaded.model.vendorId != m_impl->memory.model.vendorId ||
-                      loaded.model.productId != m_impl->memory.model.productId;
-    m_impl->memory = std::move(loaded);
+    return m_impl->memory;
+}
+
+void SimKeyboard::setMemory(const SimMemory& memory) {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    bool otherModel = memory.model.vendorId != m_impl->memory.model.vendorId ||
+                      memory.model.productId != m_impl->memory.model.productId;
+    m_impl->memory = memory;
     if (otherModel && m_impl->plugged) m_impl->newArrival();
+}
+
+bool SimKeyboard::saveState(const std::string& path, std::string* reason) const {
+    return WriteStateFile(path, memory(), reason);
+}
+
+bool SimKeyboard::loadState(const std::string& path, std::string* reason) {
+    SimMemory loaded;
+    if (!ReadStateFile(path, loaded, reason)) return false;
+    setMemory(loaded);
     return true;
 }
 

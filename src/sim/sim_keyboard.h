@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -13,6 +14,8 @@
 #include "devicelink/keyboard_model.h"
 
 namespace tarnel::sim {
+
+struct SimMemory;
 
 // The keyboard's memory areas.
 enum class SimArea {
@@ -86,9 +89,18 @@ public:
     void sendEvent(uint16_t usage);
 
     // The whole state (model and every memory area) to and from a file. loadState returns
-    // false, and changes nothing, for a missing or malformed file.
-    bool saveState(const std::string& path) const;
-    bool loadState(const std::string& path);
+    // false, and changes nothing, for a missing, unreadable or malformed file; `reason` says
+    // which. saveState replaces the file in one step, keeping its permissions.
+    bool saveState(const std::string& path, std::string* reason = nullptr) const;
+    bool loadState(const std::string& path, std::string* reason = nullptr);
+    // Called after a request that leaves changed memory settled: the end of a write group
+    // (command 2) in which something was written, or a write outside any group. It runs on the
+    // thread that sent the request, after the simulator's lock is released, and must not send
+    // requests itself. Empty: nobody is told.
+    void setSettledObserver(std::function<void()> observer);
+    // The same state in memory (SimMemory: sim/sim_memory.h).
+    SimMemory memory() const;
+    void setMemory(const SimMemory& memory);
 
     // Report descriptors of the three interfaces (real bytes; also used by the parser's tests).
     static std::span<const uint8_t> commandDescriptor();

@@ -1,12 +1,8 @@
 #include "sim/sim_state_file.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
+#include "common/file_io.h"
 #include "common/le_bytes.h"
 
 namespace tarnel::sim {
@@ -15,7 +11,6 @@ namespace {
 constexpr char kMagic[4] = {'T', 'S', 'I', 'M'};
 constexpr uint16_t kVersion = 1;
 constexpr size_t kHeaderSize = 10;
-constexpr size_t kMaxFileSize = 1u << 20;
 constexpr SimArea kAreas[] = {SimArea::Info,   SimArea::Settings, SimArea::KeyTables,
                               SimArea::FactoryKeyTable, SimArea::Macros, SimArea::KeyColors};
 
@@ -44,16 +39,14 @@ bool sizeIsValid(SimArea which, const SimMemory& m, size_t size) {
     return false;
 }
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad() && bytes.size() <= kMaxFileSize;
+bool fail(std::string* reason, const char* why) {
+    if (reason) *reason = why;
+    return false;
 }
 
 }  // namespace
 
-bool WriteStateFile(const std::string& path, const SimMemory& memory) {
+std::vector<uint8_t> EncodeState(const SimMemory& memory) {
     std::vector<uint8_t> out(kMagic, kMagic + 4);
     appendLe16(out, kVersion);
     appendLe16(out, memory.model.vendorId);
@@ -63,47 +56,54 @@ bool WriteStateFile(const std::string& path, const SimMemory& memory) {
         appendLe32(out, uint32_t(area.size()));
         out.insert(out.end(), area.begin(), area.end());
     }
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-        file.flush();
-        if (!file) {
-            file.close();
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) std::remove(temp.c_str());
-    return !ec;
+    return out;
 }
 
-bool ReadStateFile(const std::string& path, SimMemory& memory) {
-    std::vector<uint8_t> bytes;
-    if (!readWholeFile(path, bytes)) return false;
+bool DecodeState(std::span<const uint8_t> bytes, SimMemory& memory, std::string* reason) {
     ByteReader r(bytes);
     uint16_t version = 0, vendorId = 0, productId = 0;
-    if (!r.has(0, kHeaderSize) || !std::equal(kMagic, kMagic + 4, bytes.begin()) ||
-        !r.le16(4, version) || version != kVersion || !r.le16(6, vendorId) ||
+    if (!r.has(0, kHeaderSize) || !std::equal(kMagic, kMagic + 4, bytes.begin()))
+        return fail(reason, "it does not start with a simulated keyboard's header");
+    if (!r.le16(4, version) || version != kVersion || !r.le16(6, vendorId) ||
         !r.le16(8, productId))
-        return false;
+        return fail(reason, "its version is not 1");
     const KeyboardModel* model = FindModel(vendorId, productId);
-    if (!model) return false;
+    if (!model) return fail(reason, "it names no supported model");
     SimMemory loaded;
     loaded.model = *model;
     size_t at = kHeaderSize;
     for (SimArea a : kAreas) {
         uint32_t size = 0;
-        if (!r.le32(at, size) || !r.has(at + 4, size) || !sizeIsValid(a, loaded, size))
-            return false;
+        if (!r.le32(at, size) || !r.has(at + 4, size))
+            return fail(reason, "it ends inside a memory area");
+        if (!sizeIsValid(a, loaded, size))
+            return fail(reason, "a memory area has the wrong size for its model");
         auto first = bytes.begin() + long(at + 4);
         loaded.areaOf(a).assign(first, first + long(size));
         at += 4 + size;
     }
-    if (at != bytes.size()) return false;
+    if (at != bytes.size()) return fail(reason, "bytes follow its last memory area");
     memory = std::move(loaded);
+    return true;
+}
+
+bool WriteStateFile(const std::string& path, const SimMemory& memory, std::string* reason) {
+    FileResult written = ReplaceFile(path, EncodeState(memory));
+    if (!written && reason) *reason = fileErrorText(written);
+    return bool(written);
+}
+
+bool ReadStateFile(const std::string& path, SimMemory& memory, std::string* reason) {
+    std::vector<uint8_t> bytes;
+    FileResult read = ReadFileCapped(path, kMaxStateFileSize, bytes);
+    if (!read) {
+        if (reason) *reason = fileErrorText(read, kMaxStateFileSize);
+        return false;
+    }
+    if (!DecodeState(bytes, memory, reason)) {
+        if (reason) *reason = "not a simulated keyboard's state: " + *reason;
+        return false;
+    }
     return true;
 }
 

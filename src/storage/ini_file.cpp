@@ -1,12 +1,10 @@
 #include "storage/ini_file.h"
 
-#include <atomic>
-#include <charconv>
+#include "common/file_io.h"
+
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <random>
 
 namespace tarnel {
 namespace fs = std::filesystem;
@@ -65,17 +63,10 @@ std::string utf16leToUtf8(std::string_view bytes, size_t start) {
 }
 
 Load loadFile(const std::string& path, IniText& out) {
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found) return Load::Missing;
-    if (!fs::is_regular_file(status)) return Load::Unreadable;
-    const auto size = fs::file_size(path, ec);
-    if (ec || size > kMaxFileBytes) return Load::Unreadable;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Load::Unreadable;
-    std::string bytes(static_cast<size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<size_t>(in.gcount()) != bytes.size()) return Load::Unreadable;
+    std::string bytes;
+    const FileResult read = ReadFileCapped(path, kMaxFileBytes, bytes);
+    if (read.error == FileError::NotFound) return Load::Missing;
+    if (!read) return Load::Unreadable;
 
     if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
         out.text = utf16leToUtf8(bytes, 2);
@@ -209,14 +200,6 @@ std::string_view lineEnding(std::string_view text) {
     return (nl != std::string_view::npos && nl > 0 && text[nl - 1] == '\r') ? "\r\n" : "\n";
 }
 
-std::string tempNameFor(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    static const unsigned seed = std::random_device{}();
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, seed ^ (counter++ * 2654435761u), 16);
-    return path + ".~" + std::string(buf, r.ptr);
-}
-
 }  // namespace
 
 std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view def,
@@ -282,44 +265,14 @@ bool IniFile::writeStrings(std::string_view section, std::span<const IniValue> v
     return WriteFileAtomically(m_path, ini.text);
 }
 
-namespace {
-
-// A link is followed, so the file it names is replaced and the link stays.
-std::string replacedFile(const std::string& path) {
+// The read-only rule is the ini functions' own: a file without its owner's write permission is
+// refused as writing it in place would be.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
-    const fs::path target = fs::weakly_canonical(path, ec);
-    return ec ? path : target.string();
-}
-
-}  // namespace
-
-bool WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) {
-    const std::string path = replacedFile(linkOrPath);
-    std::error_code ec;
-    const auto old = fs::status(path, ec);
-    // A file the user made read-only is not replaced: writing it in place would be refused too.
+    const auto old = fs::status(path, ec);  // through a link: the file it names
     if (fs::exists(old) && (old.permissions() & fs::perms::owner_write) == fs::perms::none) return false;
-    const std::string temp = tempNameFor(path);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return false;
-        }
-    }
-    if (fs::exists(old)) fs::permissions(temp, old.permissions(), ec);
-    fs::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return false;
-    }
-    return true;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    return bool(ReplaceFile(path, std::span<const uint8_t>(data, bytes.size())));
 }
 
 }  // namespace tarnel

@@ -1,12 +1,14 @@
 #include "storage/profile_file.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
-#include <random>
 #include <system_error>
 
+#include "common/file_io.h"
 #include "common/le_bytes.h"
 #include "common/prompter.h"
 
@@ -45,11 +47,6 @@ bool headerIsWellFormed(const uint8_t* h) {
                HeaderChecksum(std::span<const uint8_t>(h, kProfileHeaderSize));
 }
 
-std::string temporaryPathBeside(const std::string& path) {
-    std::random_device random;
-    return path + ".tmp" + std::to_string(random()) + std::to_string(random());
-}
-
 size_t plainWrite(std::FILE* file, std::span<const uint8_t> bytes) {
     return bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
 }
@@ -58,18 +55,14 @@ size_t plainWrite(std::FILE* file, std::span<const uint8_t> bytes) {
 
 bool WriteFileAtomically(const std::string& path, std::span<const std::span<const uint8_t>> parts,
                          const FileChunkWriter& writer) {
-    // Through a symbolic link the file it names is replaced, and the link stays.
-    std::error_code error;
-    std::string target = path;
-    if (std::filesystem::is_symlink(path, error)) {
-        const auto resolved = std::filesystem::weakly_canonical(path, error);
-        if (error) return false;
-        target = resolved.string();
-    }
-    const std::string temporary = temporaryPathBeside(target);
-    bool ok = false;
-    if (std::FILE* raw = std::fopen(temporary.c_str(), "wb")) {
-        ok = true;
+    // The temporary file is private while written, then gets the replaced file's permissions.
+    TemporaryFile temp;
+    if (!OpenTemporaryBeside(path, temp)) return false;
+    const int writeFd = ::dup(temp.fd);
+    std::FILE* raw = writeFd >= 0 ? ::fdopen(writeFd, "wb") : nullptr;
+    bool ok = raw != nullptr;
+    if (!raw && writeFd >= 0) ::close(writeFd);
+    if (raw) {
         for (const auto& part : parts) {
             if (part.empty()) continue;
             const size_t written = writer ? writer(raw, part) : plainWrite(raw, part);
@@ -81,12 +74,11 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::span<cons
         ok = std::fflush(raw) == 0 && ok;
         ok = std::fclose(raw) == 0 && ok;
     }
-    if (ok) std::filesystem::rename(temporary, target, error);
-    if (!ok || error) {
-        std::filesystem::remove(temporary, error);
+    if (!ok) {
+        DiscardTemporary(temp);
         return false;
     }
-    return true;
+    return bool(CommitTemporary(temp));
 }
 
 int ValidateFile(const std::string& path, Prompter* prompter) {
