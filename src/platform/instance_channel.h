@@ -1,0 +1,78 @@
+// The instance channel of the tray program on this platform: the instance lock (a lock file
+// "PD62W15R-1" in the user's runtime folder), the running instance found in the process list,
+// and the requests handed to its tagged main window over a user-only local socket in the same
+// folder. A request is (message, tag, parameter), three little-endian 32-bit numbers; the
+// instance answers with one number once its window has handled it.
+#pragma once
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/instance_rule.h"
+
+namespace tarnel {
+
+// The socket of the tagged main window of process `pid`.
+QString InstanceSocketPath(const QString& runtimeDir, int64_t pid);
+
+// How long a second start waits for the running instance to handle its request; a running
+// instance that never answers would otherwise hang every later start.
+inline constexpr std::chrono::milliseconds kInstanceSendLimit{5000};
+
+class QtInstancePlatform : public InstancePlatform {
+public:
+    // `runtimeDir`: the user's private runtime folder (it must exist).
+    explicit QtInstancePlatform(QString runtimeDir, QString procRoot = QStringLiteral("/proc"));
+    ~QtInstancePlatform() override;
+
+    int64_t FindRunningInstance(const std::string& exeFileName) override;
+    bool SendToMainWindow(int64_t pid, uint32_t message, uint32_t tag) override;
+    InstanceLock TakeInstanceLock() override;
+    void LaunchDetached(const std::string& path) override;
+
+    // Lets the lock go (shutdown closes the instance lock).
+    void ReleaseInstanceLock();
+    void setSendLimit(std::chrono::milliseconds limit) { m_sendLimit = limit; }
+
+private:
+    QString m_runtimeDir, m_procRoot;
+    std::unique_ptr<QLockFile> m_lock;
+    std::chrono::milliseconds m_sendLimit = kInstanceSendLimit;
+};
+
+// The listening side, owned by the main window once it carries its tag: each request is handed
+// to `dispatch` on the UI thread, and answered when `dispatch` has returned. A dispatch may run a
+// modal loop (a message box); other requests are then served inside it, as the window's messages
+// are.
+class InstanceServer : public QObject {
+    Q_OBJECT
+public:
+    using Dispatch = std::function<void(uint32_t message, uint32_t tag, uint32_t parameter)>;
+
+    explicit InstanceServer(QString runtimeDir, QObject* parent = nullptr);
+    ~InstanceServer() override;
+
+    // Listens on this process's socket (user-only). False, with errorString(), when it cannot.
+    bool listen(Dispatch dispatch);
+    void close();
+    bool isListening() const { return m_server.isListening(); }
+    QString errorString() const { return m_server.errorString(); }
+    QString socketPath() const;
+
+private:
+    void accept();
+    void serve(QPointer<QLocalSocket> socket);
+
+    QString m_runtimeDir;
+    QLocalServer m_server;
+    Dispatch m_dispatch;
+};
+
+}  // namespace tarnel
