@@ -69,8 +69,9 @@ int BackupKeyboard(ProfileEnv& env, const std::string& path);
 
 // The load at connection: back up the keyboard into the active slot's cache file and load it;
 // when that fails the image becomes the default one. Unless `quiet`, the window is marked
-// clean.
-void LoadFromKeyboard(ProfileEnv& env, bool quiet);
+// clean. True when the image was read from the keyboard, false when it is the default stand-in
+// (an apply would then write default assignments over the keyboard's own).
+bool LoadFromKeyboard(ProfileEnv& env, bool quiet);
 
 // SaveFile to the active slot's cache file, only when that file already exists. 1 or 0.
 int SaveCache(ProfileEnv& env, bool takeLock);

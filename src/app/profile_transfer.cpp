@@ -104,7 +104,7 @@ int BackupKeyboard(ProfileEnv& env, const std::string& path) {
     }
 }
 
-void LoadFromKeyboard(ProfileEnv& env, bool quiet) {
+bool LoadFromKeyboard(ProfileEnv& env, bool quiet) {
     if (env.ensureUserFiles) env.ensureUserFiles();
     // The keyboard is read outside dataLock: the image is not touched until the file is loaded.
     std::optional<ProfileImage> loaded;
@@ -120,6 +120,7 @@ void LoadFromKeyboard(ProfileEnv& env, bool quiet) {
         env.window.refreshKeyButtons();
     }
     if (!quiet) env.window.markClean();
+    return loaded.has_value();
 }
 
 }  // namespace tarnel

@@ -7,15 +7,20 @@
 // Threads: everything runs on the UI thread except Post() and the WindowPort/EventObserver
 // bridge (windowPort(), eventObserver()), which queue their work onto it.
 #pragma once
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/profile_window_port.h"
 #include "model/key_button_port.h"
 #include "ui/main/window_messages.h"
 #include "ui/skin/base_dialog.h"
 #include "ui/window_env.h"
+
+class QEventLoop;
 
 namespace tarnel {
 
@@ -38,6 +43,8 @@ class KeyboardView;
 class ProfileBar;
 class WindowBridge;
 class WindowChrome;
+class WindowCommands;
+struct MainPictures;
 struct ProfileEnv;
 
 // Everything the program hands the main window. Every reference must outlive the window.
@@ -71,6 +78,8 @@ public:
     // The dialog initialisation alone (steps 1..21; the window stays hidden). False when a
     // picture could not be loaded: skinError() names the file.
     bool Initialise() { return prepare(); }
+    // Why the dialog initialisation failed (the file or facility it names).
+    QString initError() const { return m_initError.isEmpty() ? skinError() : m_initError; }
 
     // One message to the window, on the UI thread: the device threads' queued calls, requests of
     // another instance and the window's own posts all arrive here. A message whose tag is not
@@ -121,7 +130,7 @@ public:
     BusyIndicator& busy() { return *m_busy; }
     CTrayIcon& tray() { return *m_tray; }
     FirmwareCheck& firmwareCheck() { return *m_firmware; }
-    AboutDlg* aboutDialog() const;
+    AboutDlg* aboutDialog() const { return m_about.data(); }
     LightingPanelPort& lightingPanel() { return *m_lighting; }
     KeyEditorPort& keyEditor() { return *m_keyEditor; }
     ProfileDialogsPort& profileDialogs() { return *m_profileDialogs; }
@@ -129,9 +138,12 @@ public:
     const TarnelDlgServices& services() const { return m_services; }
     // Why Apply is refused now (the load at connection failed); empty when it is allowed.
     const std::string& applyBlockedReason() const { return m_applyBlocked; }
+    void SetApplyBlocked(std::string reasonKey) { m_applyBlocked = std::move(reasonKey); }
     // The named events created by the dialog initialisation (names only on this platform).
     const std::vector<std::string>& keyEventNames() const { return m_keyEventNames; }
     const std::string& webLink() const;
+    // The key click of the keyboard picture (G keys, matrix keys, K45/K56, Fn, D1..D6).
+    void OnKeyClicked(int controlId);
 
     // Opens the About dialog (one modeless instance; a second request while it exists does
     // nothing).
@@ -145,42 +157,43 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
-    bool initialiseSteps();
+    friend struct DlgWiring;
     void startOneShotTimer(int id);
     void reloadProfile();
     void closeEditors();
     void setCaptions(int languageIndex);
-    void onConnectionCame(bool connected);
+    void stopDeviceThreads();
+    bool fail(const QString& error);
 
     TarnelDlgServices m_services;
     std::unique_ptr<LightingControl> m_lightingControl;
+    std::unique_ptr<ProfileWindowPort> m_profilePort;
     std::unique_ptr<ProfileEnv> m_profileEnv;
     WindowEnv m_env;
-    std::unique_ptr<ProfileWindowPort> m_profilePort;
-    std::unique_ptr<WindowBridge> m_bridge;
+    std::unique_ptr<MainPictures> m_pictures;
     std::unique_ptr<KeyboardView> m_keys;
     std::unique_ptr<ProfileBar> m_profileBar;
     std::unique_ptr<WindowChrome> m_chrome;
     std::unique_ptr<BusyIndicator> m_busy;
     std::unique_ptr<CTrayIcon> m_tray;
+    std::unique_ptr<WindowBridge> m_bridge;
     std::unique_ptr<FirmwareCheck> m_firmware;
+    std::unique_ptr<WindowCommands> m_commands;
     std::unique_ptr<LightingPanelPort> m_lighting;
     std::unique_ptr<KeyEditorPort> m_keyEditor;
     std::unique_ptr<ProfileDialogsPort> m_profileDialogs;
+    QPointer<AboutDlg> m_about;
     struct Runtime;  // the device threads and what they call, alive from step 6 to the exit
     std::unique_ptr<Runtime> m_runtime;
+    QEventLoop* m_loop = nullptr;
 
     bool m_applyPending = false;
     bool m_exiting = false;
-    bool m_initialised = false;
-    int m_hideOnPaint = 0;  // step 21: the first showings are hidden at once
     std::string m_applyBlocked;
+    QString m_initError;
     std::vector<std::string> m_keyEventNames;
-    int m_timerIds[4] = {0, 0, 0, 0};  // Qt ids of timers 1050..1053
 };
 
 }  // namespace tarnel

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/prompter.h"
+
 namespace tarnel {
 
 // A file dialog: a filter such as "(*.zkp)|*.zkp|(*.*)|*.*||" (pairs of a label and its
@@ -29,6 +31,9 @@ public:
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<std::string> chooseOpenFile(const FileDialogSpec& spec) = 0;
     virtual std::optional<std::string> chooseSaveFile(const FileDialogSpec& spec) = 0;
+    // A message box with a fixed text of the program (not a language key), without owner.
+    // The default shows a Qt message box.
+    virtual PromptAnswer askFixedText(const std::string& text, const std::string& caption, PromptButtons buttons);
     // Ends the process at once with `code`, without the shutdown (the user refused an update).
     virtual void exitNow(int code) = 0;
     // The window is tagged as the main window (dialog initialisation): from now on requests of

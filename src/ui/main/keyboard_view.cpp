@@ -1,0 +1,167 @@
+#include "ui/main/keyboard_view.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <QWidget>
+
+#include "model/key_table.h"
+#include "ui/main/main_pictures.h"
+#include "ui/skin/keyboard_layout.h"
+#include "ui/skin/png_button.h"
+#include "ui/skin/skin_colour.h"
+#include "ui/skin/skin_place.h"
+
+namespace tarnel {
+namespace {
+
+constexpr std::string_view kSection = "BUTTONINFO";
+const char* const kLockNames[4] = {"Caps Lock light", "Num Lock light", "Scroll Lock light", "A/B light"};
+const char* const kLockSkin[4] = {"LOCK_CAPS", "LOCK_NUM", "LOCK_SCROLL", "LOCK_AB"};
+
+int ledOf(int controlId) {
+    if (controlId == kFnControl) return kFnLedIndex;
+    if (gKeyNumberOfControl(controlId) != 0) return kGKeyLedIndex;
+    return ledIndexOfControl(controlId);
+}
+
+std::string skinKeyOf(int controlId) {
+    if (controlId >= kFirstDControl && controlId < kFirstDControl + kDControlCount)
+        return "KEY_D" + std::to_string(controlId - kFirstDControl + 1);
+    for (int i = 0; i < 4; ++i)
+        if (controlId == kLockControls[i]) return kLockSkin[i];
+    return skinNameOfControl(controlId);
+}
+
+}  // namespace
+
+KeyboardView::KeyboardView(QWidget& window) {
+    for (const KeyCap& cap : keyboardLayout()) {
+        make(window, cap.controlId, QString::fromUtf8(cap.legend));
+        m_keyOrder.push_back(cap.controlId);
+    }
+    for (int i = 0; i < kDControlCount; ++i)
+        make(window, kFirstDControl + i, QStringLiteral("D%1").arg(i + 1));
+    for (int i = 0; i < 4; ++i) {
+        CPngButton* lock = make(window, kLockControls[i], QString::fromLatin1(kLockNames[i]));
+        lock->setFocusPolicy(Qt::NoFocus);  // drawn only; a click does nothing
+        lock->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+}
+
+KeyboardView::~KeyboardView() = default;
+
+CPngButton* KeyboardView::make(QWidget& window, int controlId, const QString& name) {
+    auto* button = new CPngButton(&window);
+    button->setObjectName(QStringLiteral("key_%1").arg(controlId));
+    button->setAccessibleName(name);
+    m_buttons[controlId] = button;
+    decorate(*button, controlId);
+    const bool isLock = controlId >= kLockControls[0] && controlId <= kLockControls[3];
+    if (!isLock) connect(button, &QPushButton::clicked, this, [this, controlId] { emit keyClicked(controlId); });
+    return button;
+}
+
+// The overlay colour fills the key's face under a translucent veil with a bar along its foot;
+// an assigned key carries a dot in its top right corner.
+void KeyboardView::decorate(CPngButton& button, int controlId) {
+    button.SetAfterPaint([this, controlId](CPngButton& b, bool) {
+        const auto colour = overlayColour(controlId);
+        const bool mark = assigned(controlId);
+        if (!colour && !mark) return;
+        QPainter p(&b);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF face = QRectF(b.rect()).adjusted(3, 3, -3, -3);
+        if (colour) {
+            QColor c = ToQColor(*colour);
+            c.setAlpha(70);
+            p.fillRect(face, c);
+            c.setAlpha(255);
+            p.fillRect(QRectF(face.left() + 3, face.bottom() - 4, face.width() - 6, 3), c);
+        }
+        if (mark) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x3D, 0x8B, 0xFD));
+            p.drawEllipse(QPointF(b.width() - 8, 8), 3, 3);
+        }
+    });
+}
+
+void KeyboardView::Setup(const std::string& skinIni, const MainPictures& pictures) {
+    m_pictures = &pictures;
+    for (auto& [id, button] : m_buttons) {
+        PlaceImageButton(*button, skinIni, kSection, skinKeyOf(id), pictures.normal, pictures.over,
+                         pictures.down, pictures.disabled, pictures.over);
+        m_selected[id] = false;
+    }
+}
+
+CPngButton* KeyboardView::KeyButton(int controlId) const {
+    return std::find(m_keyOrder.begin(), m_keyOrder.end(), controlId) == m_keyOrder.end() ? nullptr
+                                                                                      : Button(controlId);
+}
+
+CPngButton* KeyboardView::Button(int controlId) const {
+    const auto it = m_buttons.find(controlId);
+    return it == m_buttons.end() ? nullptr : it->second;
+}
+
+void KeyboardView::SetAssignment(int controlId, bool assigned, const QString& text) {
+    CPngButton* button = KeyButton(controlId);
+    if (!button) return;
+    m_assigned[controlId] = assigned;
+    button->SetTooltip(text, true);
+    button->setToolTip(text);
+    button->setAccessibleDescription(text);
+    button->update();
+}
+
+bool KeyboardView::assigned(int controlId) const {
+    const auto it = m_assigned.find(controlId);
+    return it != m_assigned.end() && it->second;
+}
+
+void KeyboardView::SetSelected(int controlId, bool selected) {
+    CPngButton* button = KeyButton(controlId);
+    if (!button || !m_pictures) return;
+    const MainPictures& p = *m_pictures;
+    if (selected)
+        button->SetStateImages(p.over, p.over, p.down, p.normal, p.over, false);
+    else
+        button->SetStateImages(p.normal, p.over, p.down, p.disabled, p.over, false);
+    m_selected[controlId] = selected;
+    button->update();
+}
+
+bool KeyboardView::selected(int controlId) const {
+    const auto it = m_selected.find(controlId);
+    return it != m_selected.end() && it->second;
+}
+
+void KeyboardView::PaintKeys(const KeyColorTable& colors) {
+    for (int id : m_keyOrder) {
+        const int led = ledOf(id);
+        if (led < 0 || led >= kKeyColorPositions) continue;  // 3 * 169 + 2 < 512
+        m_overlay[id] = MakeColor(colors[3 * led], colors[3 * led + 1], colors[3 * led + 2]);
+        m_buttons[id]->update();
+    }
+}
+
+void KeyboardView::ResetKeys() {
+    m_overlay.clear();
+    for (int id : m_keyOrder) m_buttons[id]->update();
+}
+
+std::optional<std::uint32_t> KeyboardView::overlayColour(int controlId) const {
+    const auto it = m_overlay.find(controlId);
+    if (it == m_overlay.end()) return std::nullopt;
+    return it->second;
+}
+
+void KeyboardView::ShowFlip(bool flipped) {
+    for (int i = 0; i < kFControlCount; ++i)
+        if (CPngButton* b = Button(kFirstFControl + i)) b->setEnabled(!flipped);
+    for (int i = 0; i < kDControlCount; ++i)
+        if (CPngButton* b = Button(kFirstDControl + i)) b->setEnabled(flipped);
+}
+
+}  // namespace tarnel

@@ -1,0 +1,83 @@
+// The keyboard picture of the main window: the nine G-key buttons, the 106 matrix key buttons,
+// the Fn button, the six extra top-row buttons D1..D6 and the four lock lights. Looks up buttons
+// by control id, gives each its skin place and pictures, its assigned look and tooltip, its
+// overlay colour (the key's lighting colour) and the selected look while it is being edited.
+#pragma once
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/lighting_state.h"
+
+class QWidget;
+
+namespace tarnel {
+
+class CPngButton;
+struct MainPictures;
+
+inline constexpr int kFirstDControl = 1016;  // "D1".."D6": 1016..1021
+inline constexpr int kDControlCount = 6;
+inline constexpr int kFirstFControl = 1010;  // F1..F4: 1010..1013
+inline constexpr int kFControlCount = 4;
+inline constexpr int kLockControls[4] = {1125, 1126, 1127, 1128};
+
+class KeyboardView : public QObject {
+    Q_OBJECT
+public:
+    // The buttons are created on `window` now (in the keyboard's order, which is the Tab order);
+    // they are placed by Setup.
+    explicit KeyboardView(QWidget& window);
+    ~KeyboardView() override;
+
+    // Every button from the skin file's "BUTTONINFO" entries with its pictures (dialog
+    // initialisation); a missing entry places the button at (1, 1) and disables it.
+    void Setup(const std::string& skinIni, const MainPictures& pictures);
+
+    // The key button of a control: G keys, the 106 matrix keys and Fn; nullptr for other ids.
+    CPngButton* KeyButton(int controlId) const;
+    // Any button of the view (the D buttons and lock lights too); nullptr for other ids.
+    CPngButton* Button(int controlId) const;
+    // Control ids of the G keys, the matrix keys and Fn, in the keyboard's order.
+    const std::vector<int>& keyControls() const { return m_keyOrder; }
+
+    // The key's assignment: a mark on the button and the assignment's text as its tooltip and
+    // accessible description.
+    void SetAssignment(int controlId, bool assigned, const QString& text);
+    bool assigned(int controlId) const;
+    // The selected look while the key is edited: its normal and marked pictures become the
+    // hover picture, the pressed one stays and the disabled one becomes the normal picture.
+    void SetSelected(int controlId, bool selected);
+    bool selected(int controlId) const;
+
+    // Each matrix key in the colour of its LED position, the G keys in position 125's and Fn in
+    // position 116's; ResetKeys drops every overlay colour.
+    void PaintKeys(const KeyColorTable& colors);
+    void ResetKeys();
+    std::optional<std::uint32_t> overlayColour(int controlId) const;
+
+    // Flip 0: F1..F4 enabled, D1..D6 disabled; flip 1 the reverse.
+    void ShowFlip(bool flipped);
+
+signals:
+    // A G key, matrix key, Fn or D button was clicked.
+    void keyClicked(int controlId);
+
+private:
+    CPngButton* make(QWidget& window, int controlId, const QString& name);
+    void decorate(CPngButton& button, int controlId);
+
+    std::map<int, CPngButton*> m_buttons;
+    std::vector<int> m_keyOrder;
+    std::map<int, std::uint32_t> m_overlay;
+    std::map<int, bool> m_assigned;
+    std::map<int, bool> m_selected;
+    const MainPictures* m_pictures = nullptr;
+};
+
+}  // namespace tarnel

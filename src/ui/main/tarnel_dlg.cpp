@@ -1,0 +1,298 @@
+#include "ui/main/tarnel_dlg.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "app/app_context.h"
+#include "app/connection_change.h"
+#include "app/device_threads.h"
+#include "app/profile_actions.h"
+#include "devicelink/command_set.h"
+#include "model/lighting_control.h"
+#include "storage/lang_text.h"
+#include "storage/user_light_file.h"
+#include "ui/main/about_dlg.h"
+#include "ui/main/busy_indicator.h"
+#include "ui/main/firmware_check.h"
+#include "ui/main/key_event_names.h"
+#include "ui/main/keyboard_view.h"
+#include "ui/main/main_pictures.h"
+#include "ui/main/profile_bar.h"
+#include "ui/main/tarnel_dlg_ports.h"
+#include "ui/main/tray_icon.h"
+#include "ui/main/window_bridge.h"
+#include "ui/main/window_chrome.h"
+#include "ui/main/window_commands.h"
+#include "ui/main/window_platform.h"
+#include "ui/skin/skin_failure.h"
+
+namespace tarnel {
+
+// The device threads with the connection change they call: started in dialog initialisation
+// step 6, stopped by the exit operation. The discovery thread has a command set of its own, so
+// the UI thread's transfer progress never runs on it.
+struct CTarnelDlg::Runtime {
+    Runtime(CTarnelDlg& window, const TarnelDlgServices& s)
+        : commands(s.commandConnection, s.context.link),
+          change(s.context, commands, *window.m_bridge),
+          firstPass(change, window, !s.context.noAutoOpen.load()),
+          threads(s.context, s.commandConnection, s.eventConnection, firstPass, *window.m_bridge) {}
+    CommandSet commands;
+    ConnectionChange change;
+    FirstPassWatch firstPass;
+    DeviceThreads threads;
+};
+
+namespace {
+constexpr int kWebLinkLimit = 260;
+}
+
+CTarnelDlg::CTarnelDlg(const TarnelDlgServices& services, QWidget* parent)
+    : CBaseDialog(parent, QString::fromStdString(services.context.paths.skinMainIni),
+                  QString::fromStdString(services.context.paths.skinDir)),
+      m_services(services),
+      m_lightingControl(std::make_unique<LightingControl>(services.commands)),
+      m_profilePort(std::make_unique<DlgProfilePort>(*this)),
+      m_profileEnv(DlgWiring::MakeProfileEnv(*this, *m_profilePort)),
+      m_env{services.context, services.commands, *m_lightingControl, *m_profileEnv, services.prompter,
+            services.settings, services.lang, services.languageIndex},
+      m_pictures(std::make_unique<MainPictures>()) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // Parts in Tab order: the frame, the command column, the keyboard, the lighting panel.
+    m_chrome = std::make_unique<WindowChrome>(*this, services.platform, *m_profileEnv);
+    m_keys = std::make_unique<KeyboardView>(*this);
+    m_profileBar = std::make_unique<ProfileBar>(*this, *m_keys, *m_lightingControl, services.settings);
+    m_busy = std::make_unique<BusyIndicator>(*this);
+    m_tray = std::make_unique<CTrayIcon>();
+    m_bridge = std::make_unique<WindowBridge>(*this, *m_tray, DlgWiring::BridgeTargets(*this));
+    m_firmware = std::make_unique<FirmwareCheck>(services.context, services.commands, services.commandConnection,
+                                                 services.prompter, services.platform, [this] { OpenMainWindow(); });
+    m_commands = std::make_unique<WindowCommands>(*this);
+    m_lighting = MakeLightingPanel(m_env, *this);
+    m_keyEditor = MakeKeyEditor(m_env, *this);
+    m_profileDialogs = MakeProfileDialogs(m_env, *this);
+    DlgWiring::ConnectParts(*this);
+}
+
+CTarnelDlg::~CTarnelDlg() { stopDeviceThreads(); }
+
+const std::string& CTarnelDlg::webLink() const { return m_services.context.paths.webLink; }
+WindowPort& CTarnelDlg::windowPort() { return *m_bridge; }
+EventObserver& CTarnelDlg::eventObserver() { return *m_bridge; }
+ProfileWindowPort& CTarnelDlg::profileWindowPort() { return *m_profilePort; }
+ProfileEnv& CTarnelDlg::profileEnv() { return *m_profileEnv; }
+
+int CTarnelDlg::Run() {
+    // The window hides rather than closes, and the About dialog may be the only window shown:
+    // the program ends through the exit operation alone.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (!Initialise()) {
+        stopDeviceThreads();
+        ReportSkinFailure(initError());
+        return kSkinFailureExitCode;
+    }
+    QEventLoop loop;
+    m_loop = &loop;
+    if (!m_exiting) loop.exec();
+    m_loop = nullptr;
+    return 0;
+}
+
+bool CTarnelDlg::fail(const QString& error) {
+    // CBaseDialog keeps the text it was given by the picture loader; others are set here.
+    stopDeviceThreads();
+    m_initError = error;
+    return false;
+}
+
+bool CTarnelDlg::OnInitDialog() {
+    const AppPaths& paths = m_services.context.paths;
+    const QString skinDir = QString::fromStdString(paths.skinDir);
+    if (!CBaseDialog::OnInitDialog()) return false;                        // 1
+    auto* about = new QAction(QStringLiteral("&About..."), this);         // 2: the window's own menu
+    connect(about, &QAction::triggered, this, &CTarnelDlg::OpenAbout);
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    QString error;
+    if (!m_tray->LoadIcons(skinDir, &error)) return fail(error);
+    setWindowIcon(m_tray->icon(kTrayIconDisconnected));                  // 3
+    m_services.context.link.activeProfileCache.store(-1);                 // 4 (5: drawn opaque)
+    m_runtime = std::make_unique<Runtime>(*this, m_services);             // 6
+    m_runtime->threads.start();
+    CreateDefault(m_services.context);                                    // 7, 8
+    SetApplyPending(0);                                                   // 9
+    if (SkinStatus s = m_pictures->Load(skinDir); !s.ok) return fail(s.error);  // 10
+    std::string link = skinReader()("SCREEN", "Link");              // 11
+    m_services.context.paths.webLink = link.empty() ? kDefaultWebLink : link.substr(0, kWebLinkLimit);
+    m_keys->Setup(paths.skinMainIni, *m_pictures);                         // 12
+    m_profileBar->Setup(paths.skinMainIni, *m_pictures);
+    m_chrome->Setup(paths.skinMainIni, *m_pictures, paths.helpDir, paths.webLink);
+    if (SkinStatus s = m_busy->Setup(paths.skinMainIni, skinDir); !s.ok) return fail(s.error);
+    DlgWiring::EnsureUserData(m_services.context.paths);                              // 13
+    if (!m_lighting->Setup())                                              // 14
+        return fail(QStringLiteral("A picture of the lighting panel could not be loaded from \"%1\"").arg(skinDir));
+    setWindowTitle(QString::fromStdString(m_services.lang.Text("MAIN_CAPTION", m_services.languageIndex)));  // 15
+    setAccessibleName(windowTitle());
+    m_services.platform.listenForRequests();
+    m_keyEventNames = KeyEventNames();                                     // 16
+    m_tray->CreateTray(QString::fromStdString(m_services.lang.Text("KEYBOARD_TRAY_DESC", m_services.languageIndex)),
+                       kTrayIconDisconnected);                             // 17
+    Post(static_cast<int>(WindowMessage::Init), kTagInit.value);           // 18
+    Dispatch(WindowMessage::Lang, kTagLang, m_services.languageIndex);    // 19
+    m_lighting->SetWindowVisible(false);                                   // 20: the preview waits for a showing
+    DlgWiring::SetTabOrder(*this);
+    return true;                                                           // 21: never shown until asked
+}
+
+bool CTarnelDlg::Dispatch(int message, std::uint32_t tag, std::intptr_t parameter) {
+    if (m_exiting) return false;
+    const auto which = static_cast<WindowMessage>(message);
+    if (ExpectedTag(which).value != tag) return false;
+    switch (which) {
+    case WindowMessage::Open: m_firmware->OnOpenRequest(); return true;
+    case WindowMessage::Kill: ExitOperation(); return true;
+    case WindowMessage::Init: HideWindow(); return true;
+    case WindowMessage::Prof: reloadProfile(); return true;
+    case WindowMessage::CloseEditors: closeEditors(); return true;
+    case WindowMessage::Lang: setCaptions(static_cast<int>(parameter)); return true;
+    case WindowMessage::ApplyPosted: Apply(); return true;
+    case WindowMessage::TrayCallback:
+        m_tray->Activated(static_cast<QSystemTrayIcon::ActivationReason>(parameter));
+        return true;
+    case WindowMessage::SliderNotify: return false;  // the lighting panel's sliders report to it directly
+    }
+    return false;
+}
+
+void CTarnelDlg::Post(int message, std::uint32_t tag, std::intptr_t parameter) {
+    QMetaObject::invokeMethod(this, [this, message, tag, parameter] { Dispatch(message, tag, parameter); },
+                              Qt::QueuedConnection);
+}
+
+void CTarnelDlg::Apply() { m_commands->Apply(); }
+void CTarnelDlg::OnKeyClicked(int controlId) { m_commands->KeyClicked(controlId); }
+void CTarnelDlg::reloadProfile() { m_commands->Reload(); }
+
+void CTarnelDlg::OpenMainWindow() {
+    if (!m_services.context.uiConnected.load()) {
+        m_services.prompter.ask(kNoDevicePromptKey, PromptButtons::Ok);
+        return;
+    }
+    // Shown, the window has a taskbar button; hidden in the tray it has none.
+    setWindowFlag(Qt::Tool, false);
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void CTarnelDlg::HideWindow() {
+    hide();
+    setWindowFlag(Qt::Tool, true);
+}
+
+void CTarnelDlg::OpenAbout() {
+    if (m_about) return;
+    m_about = new AboutDlg(nullptr, m_services.lang, m_services.platform, webLink(),
+                           QDir(QString::fromStdString(m_services.context.paths.skinDir)).filePath(QStringLiteral("tarnel.png")));
+    m_about->setAttribute(Qt::WA_DeleteOnClose);
+    m_about->SetLanguage(m_services.languageIndex);
+    m_about->show();
+}
+
+void CTarnelDlg::closeEditors() {
+    if (m_about) m_about->reject();
+    m_profileDialogs->CloseAll();
+    m_keyEditor->Close();
+    setFocus();
+}
+
+void CTarnelDlg::setCaptions(int languageIndex) {
+    m_services.languageIndex = languageIndex;
+    m_env.languageIndex = languageIndex;
+    if (m_about) m_about->SetLanguage(languageIndex);
+    m_keyEditor->SetLanguage(languageIndex);
+    m_chrome->SetCaptions(m_services.lang, languageIndex);
+    m_lighting->SetLanguage(languageIndex);
+    m_profileBar->SetCaptions(m_services.lang, languageIndex);
+}
+
+void CTarnelDlg::ExitOperation() {
+    if (m_exiting) return;
+    HideWindow();                                   // 1
+    closeEditors();                                 // 2
+    m_services.platform.releaseInstance();          // 3
+    m_keyEventNames.clear();                        // 4
+    m_tray->RemoveTray();                           // 5
+    SetApplyPending(0);                             // 6
+    m_exiting = true;
+    stopDeviceThreads();
+    {
+        std::lock_guard<std::recursive_mutex> data(m_services.context.dataLock);  // 7
+        m_services.context.profileImage = ProfileImage{};
+        std::lock_guard<std::recursive_mutex> applied(m_services.context.appliedLock);  // 8
+        m_services.context.appliedImage = AppliedSnapshot{};
+    }
+    if (m_loop) m_loop->quit();                     // 9
+}
+
+void CTarnelDlg::stopDeviceThreads() {
+    if (!m_runtime) return;
+    m_runtime->threads.shutdown([this] { m_bridge->Cancel(); });
+    m_runtime.reset();
+}
+
+void CTarnelDlg::startOneShotTimer(int id) {
+    if (id == static_cast<int>(WindowTimer::ReloadLighting))
+        QTimer::singleShot(0, this, [this] { if (!m_exiting) m_lighting->LightingAnnounced(); });
+    else if (id == static_cast<int>(WindowTimer::ResetUserLighting))
+        QTimer::singleShot(0, this, [this] { if (!m_exiting) m_lighting->ResetUserLighting(); });
+}
+
+void CTarnelDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: event->accept(); return;  // neither applies nor hides
+    case Qt::Key_F1: m_chrome->OpenHelp(); event->accept(); return;
+    default: CBaseDialog::keyPressEvent(event);
+    }
+}
+
+void CTarnelDlg::keyReleaseEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    CBaseDialog::keyReleaseEvent(event);
+}
+
+void CTarnelDlg::closeEvent(QCloseEvent* event) {
+    // The window's close request is its cancel action: it only hides.
+    event->ignore();
+    HideWindow();
+}
+
+void CTarnelDlg::showEvent(QShowEvent* event) {
+    CBaseDialog::showEvent(event);
+    m_lighting->SetWindowVisible(!isMinimized());
+}
+
+void CTarnelDlg::hideEvent(QHideEvent* event) {
+    CBaseDialog::hideEvent(event);
+    m_lighting->SetWindowVisible(false);
+}
+
+void CTarnelDlg::changeEvent(QEvent* event) {
+    CBaseDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) m_lighting->SetWindowVisible(isVisible() && !isMinimized());
+}
+
+}  // namespace tarnel
