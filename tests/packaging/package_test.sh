@@ -20,7 +20,17 @@ root="$OUT/root"
 failures=0
 
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-need() { command -v "$1" >/dev/null 2>&1 || { echo "SKIP: $1 is not installed (scripts/deps installs it)"; exit 77; }; }
+# A missing tool skips the step; a build step skipped so skips the steps that need its package.
+need() {
+  command -v "$1" >/dev/null 2>&1 && return
+  echo "SKIP: $1 is not installed (scripts/deps installs it)"
+  [ "$step" = build ] && mkdir -p "$OUT" && touch "$OUT/build-skipped"
+  exit 77
+}
+if [ "$step" != build ] && [ -e "$OUT/build-skipped" ]; then
+  echo "SKIP: the package could not be built here (see package_build)"
+  exit 77
+fi
 deb() { ls "$OUT"/tarnel_*.deb 2>/dev/null | head -n 1; }
 finish() {
   if [ "$failures" -gt 0 ]; then echo "$step: $failures check(s) failed" >&2; exit 1; fi
@@ -37,8 +47,9 @@ private_home() {
 }
 
 build() {
+  rm -rf "$OUT"
   need cpack; need dpkg-deb; need dpkg-shlibdeps
-  rm -rf "$OUT" && mkdir -p "$OUT"
+  mkdir -p "$OUT"
   if ! cpack --config "$BUILD/CPackConfig.cmake" -B "$OUT" >"$OUT/cpack.log" 2>&1; then
     cat "$OUT/cpack.log" >&2
     fail "cpack could not make the package"
