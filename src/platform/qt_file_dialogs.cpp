@@ -29,7 +29,8 @@ InitialChoice SplitInitialName(const std::string& initialName) {
     return choice;
 }
 
-std::optional<std::string> ChooseFile(const FileDialogSpec& spec, bool save, QWidget* owner) {
+std::optional<std::string> ChooseFile(const FileChoice& spec, QWidget* owner) {
+    const bool save = spec.save;
     const InitialChoice initial = SplitInitialName(spec.initialName);
     QFileDialog dialog(owner);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
