@@ -83,6 +83,7 @@ CTarnelDlg::CTarnelDlg(const TarnelDlgServices& services, QWidget* parent)
 
 CTarnelDlg::~CTarnelDlg() { stopDeviceThreads(); }
 
+AboutDlg* CTarnelDlg::aboutDialog() const { return m_about.data(); }
 const std::string& CTarnelDlg::webLink() const { return m_services.context.paths.webLink; }
 WindowPort& CTarnelDlg::windowPort() { return *m_bridge; }
 EventObserver& CTarnelDlg::eventObserver() { return *m_bridge; }

@@ -130,7 +130,7 @@ public:
     BusyIndicator& busy() { return *m_busy; }
     CTrayIcon& tray() { return *m_tray; }
     FirmwareCheck& firmwareCheck() { return *m_firmware; }
-    AboutDlg* aboutDialog() const { return m_about.data(); }
+    AboutDlg* aboutDialog() const;
     LightingPanelPort& lightingPanel() { return *m_lighting; }
     KeyEditorPort& keyEditor() { return *m_keyEditor; }
     ProfileDialogsPort& profileDialogs() { return *m_profileDialogs; }

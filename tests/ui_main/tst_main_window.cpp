@@ -1,0 +1,230 @@
+// The main window's life: dialog initialisation, the connection reactions, the tray icon, the
+// window messages and the exit operation, against the simulated keyboard.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+#include <thread>
+
+#include "app/connection_change.h"
+#include "ui/main/about_dlg.h"
+#include "ui/main/busy_indicator.h"
+#include "ui/main/profile_bar.h"
+#include "main_window_fixture.h"
+
+using namespace tarnel;
+using namespace tarnel::testing;
+
+namespace {
+constexpr uint8_t kReadKeyTable = 7;
+const std::string kNoDevice = "MAIN_NO_DEVICE_PROMPT";
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void startWithKeyboardOpensWindow();
+    void startHiddenStaysInTray();
+    void absentAtStartThenPlugged();
+    void unplugWhileOpenHidesAndDoesNotReopen();
+    void repeatedConnectionReportChangesNothing();
+    void trayIconFollowsEventsAndConnection();
+    void trayOpenWithoutKeyboardShowsNoDeviceMessage();
+    void messagesWithWrongTagAreIgnored();
+    void killRunsExitOperation();
+    void aboutIsOneModelessInstance();
+    void missingSkinPictureFailsNamingTheFile();
+};
+
+void TestMainWindow::startWithKeyboardOpensWindow() {
+    MainWindowFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.platform.listening);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Tarnel keyboard settings"));
+    QCOMPARE(f.window->keyEventNames().size(), size_t(212));
+    QCOMPARE(f.window->keyEventNames()[8], std::string("Tarnel_Event_Main_09"));
+    QCOMPARE(f.window->keyEventNames()[99], std::string("Tarnel_Event_Main_100"));
+    QVERIFY(f.waitConnected());
+    // The first connection opens the window; its firmware (0x0102) asks nothing.
+    QTRY_VERIFY(f.window->isVisible());
+    QVERIFY(f.platform.fixedAsked.empty());
+    QCOMPARE(f.window->tray().iconHistory(), (std::vector<int>{128, 141}));
+    QVERIFY(f.window->applyBlockedReason().empty());
+    QVERIFY(!f.window->IsApplyPending());
+    QCOMPARE(f.window->profileBar().checkedProfile(), 0);
+    QCOMPARE(f.window->profileBar().Button(kProfile1Control)->text(), QStringLiteral("Profile 1"));
+    QCOMPARE(f.prompter.count(kNoDevice), 0);
+    f.shot(QStringLiteral("main_window.png"));
+}
+
+void TestMainWindow::startHiddenStaysInTray() {
+    MainWindowFixture f(WindowOptions().hidden());
+    QVERIFY(f.start());
+    QVERIFY(f.waitConnected());
+    QTest::qWait(200);  // an 'OPEN' would have been handled by now
+    QVERIFY(!f.window->isVisible());
+    QCOMPARE(f.window->tray().trayIconId(), 141);
+    QCOMPARE(f.prompter.count(kNoDevice), 0);
+}
+
+void TestMainWindow::absentAtStartThenPlugged() {
+    MainWindowFixture f(WindowOptions().unplugged());
+    QVERIFY(f.start());
+    // Started by the user, no keyboard and no tray here: told once that the program runs.
+    QTRY_COMPARE(f.prompter.count(kNoDevice), 1);
+    QCOMPARE(f.window->tray().trayIconId(), 128);
+    f.mark();
+    f.keyboard.plug();
+    QVERIFY(f.waitConnected());
+    QVERIFY(f.countCommand(f.sinceMark(), kReadKeyTable) > 0);  // the profile was loaded
+    QCOMPARE(f.window->tray().iconHistory(), (std::vector<int>{128, 141}));
+    QTest::qWait(200);
+    QVERIFY(!f.window->isVisible());
+    QCOMPARE(f.prompter.count(kNoDevice), 1);
+}
+
+void TestMainWindow::unplugWhileOpenHidesAndDoesNotReopen() {
+    MainWindowFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.waitConnected());
+    QTRY_VERIFY(f.window->isVisible());
+    f.keyboard.unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.context.uiConnected.load(), 5000);
+    QTRY_VERIFY(!f.window->isVisible());
+    QTRY_COMPARE(f.window->tray().trayIconId(), 128);
+    QCOMPARE(f.context.link.activeProfileCache.load(), -1);
+    f.keyboard.plug();
+    QVERIFY(f.waitConnected());
+    QTest::qWait(200);
+    QVERIFY(!f.window->isVisible());
+    QCOMPARE(f.window->tray().iconHistory(), (std::vector<int>{128, 141, 128, 141}));
+}
+
+void TestMainWindow::repeatedConnectionReportChangesNothing() {
+    MainWindowFixture f(WindowOptions().hidden());
+    QVERIFY(f.start());
+    QVERIFY(f.waitConnected());
+    QTest::qWait(100);
+    f.mark();
+    const auto icons = f.window->tray().iconHistory();
+    ConnectionChange change(f.context, f.commands, f.window->windowPort());
+    std::thread discovery([&] { change.onConnectionChanged(1); });
+    discovery.join();
+    QTest::qWait(100);
+    QVERIFY(f.sinceMark().empty());
+    QCOMPARE(f.window->tray().iconHistory(), icons);
+    QVERIFY(f.context.uiConnected.load());
+}
+
+void TestMainWindow::trayIconFollowsEventsAndConnection() {
+    MainWindowFixture f(WindowOptions().hidden());
+    QVERIFY(f.start());
+    QVERIFY(f.waitConnected());
+    // The keyboard's own events, through the listener thread and its tray workers.
+    f.keyboard.sendEvent(0x1811);
+    f.keyboard.sendEvent(0);
+    QTRY_COMPARE(f.window->tray().trayIconId(), 142);
+    f.keyboard.sendEvent(0x1810);
+    f.keyboard.sendEvent(0);
+    QTRY_COMPARE(f.window->tray().trayIconId(), 141);
+    // 142 again, then a removal in between: 128 is remembered, so the restore shows 128.
+    f.keyboard.sendEvent(0x1811);
+    f.keyboard.sendEvent(0);
+    QTRY_COMPARE(f.window->tray().trayIconId(), 142);
+    f.keyboard.unplug();
+    QTRY_COMPARE(f.window->tray().trayIconId(), 128);
+    std::thread worker([&] { f.window->eventObserver().restoreTrayIcon(); });
+    worker.join();
+    QTest::qWait(50);
+    QCOMPARE(f.window->tray().trayIconId(), 128);
+    QCOMPARE(f.window->tray().iconHistory(), (std::vector<int>{128, 141, 142, 141, 142, 128}));
+    QVERIFY(f.window->tray().tip() == QStringLiteral("Tarnel keyboard"));
+}
+
+void TestMainWindow::trayOpenWithoutKeyboardShowsNoDeviceMessage() {
+    MainWindowFixture f(WindowOptions().unplugged().hidden());
+    QVERIFY(f.start());
+    QTest::qWait(100);
+    f.mark();
+    f.window->tray().menu()->actions()[0]->trigger();  // "Open"
+    QCOMPARE(f.prompter.count(kNoDevice), 1);
+    QVERIFY(!f.window->isVisible());
+    f.window->tray().Activated(QSystemTrayIcon::DoubleClick);
+    QCOMPARE(f.prompter.count(kNoDevice), 2);
+    QVERIFY(f.sinceMark().empty());  // no version check
+    QCOMPARE(f.window->tray().menu()->actions()[0]->text(), QString::fromUtf8("\u6253\u5F00(&O)"));
+    QCOMPARE(f.window->tray().menu()->actions()[2]->text(), QString::fromUtf8("\u9000\u51FA(&x)"));
+}
+
+void TestMainWindow::messagesWithWrongTagAreIgnored() {
+    MainWindowFixture f(WindowOptions().hidden());
+    QVERIFY(f.start());
+    QVERIFY(f.waitConnected());
+    QVERIFY(!f.window->Dispatch(WindowMessage::Kill, kTagOpen));
+    QVERIFY(!f.window->Dispatch(WindowMessage::Open, kTagKill));
+    QVERIFY(!f.window->Dispatch(WindowMessage::Prof, kTagNone));
+    QVERIFY(!f.window->Dispatch(WindowMessage::CloseEditors, kTagProf));
+    QVERIFY(!f.window->exiting());
+    QVERIFY(!f.window->isVisible());
+    // The right tags are handled: 'OPEN' shows the window.
+    QVERIFY(f.window->Dispatch(WindowMessage::Open, kTagOpen));
+    QVERIFY(f.window->isVisible());
+    QVERIFY(f.window->Dispatch(WindowMessage::Init, kTagInit));
+    QVERIFY(!f.window->isVisible());
+}
+
+void TestMainWindow::killRunsExitOperation() {
+    MainWindowFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.waitConnected());
+    QTRY_VERIFY(f.window->isVisible());
+    f.window->OpenAbout();
+    QVERIFY(f.window->Dispatch(WindowMessage::Kill, kTagKill));
+    QVERIFY(f.window->exiting());
+    QVERIFY(!f.window->isVisible());
+    QTRY_VERIFY(!f.window->aboutDialog());
+    QVERIFY(f.platform.released);
+    QCOMPARE(f.window->tray().trayIconId(), 0);
+    QVERIFY(f.window->keyEventNames().empty());
+    QVERIFY(f.context.profileImage.image == ProfileImage{}.image);
+    // After the exit nothing is handled any more.
+    QVERIFY(!f.window->Dispatch(WindowMessage::Open, kTagOpen));
+    f.window->tray().SetTrayIcon(141, true);
+    QCOMPARE(f.window->tray().trayIconId(), 0);
+}
+
+void TestMainWindow::aboutIsOneModelessInstance() {
+    MainWindowFixture f(WindowOptions().hidden());
+    QVERIFY(f.start());
+    f.window->OpenAbout();
+    AboutDlg* about = f.window->aboutDialog();
+    QVERIFY(about);
+    QVERIFY(!about->isModal());
+    f.window->OpenAbout();
+    QCOMPARE(f.window->aboutDialog(), about);
+    QCOMPARE(about->windowTitle(), QStringLiteral("About Tarnel"));
+    QVERIFY(about->linkLabel()->text().contains(QString::fromStdString(f.window->webLink())));
+    about->grab().save(QStringLiteral(TARNEL_SHOT_DIR "/about.png"));
+    about->okButton()->click();
+    QTRY_VERIFY(!f.window->aboutDialog());
+}
+
+void TestMainWindow::missingSkinPictureFailsNamingTheFile() {
+    QTemporaryDir root;
+    const QDir source(QStringLiteral(TARNEL_DATA_ROOT));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Skins")));
+    for (const QString& name : QDir(source.filePath(QStringLiteral("Skins"))).entryList(QDir::Files))
+        QFile::copy(source.filePath(QStringLiteral("Skins/") + name), root.filePath(QStringLiteral("Skins/") + name));
+    QFile::copy(source.filePath(QStringLiteral("Lang0409.ini")), root.filePath(QStringLiteral("Lang0409.ini")));
+    QVERIFY(QFile::remove(root.filePath(QStringLiteral("Skins/main_over.jpg"))));
+    MainWindowFixture f(WindowOptions().unplugged().withDataRoot(root.path()));
+    QVERIFY(!f.start());
+    QVERIFY2(f.window->initError().contains(QStringLiteral("main_over.jpg")), qPrintable(f.window->initError()));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
