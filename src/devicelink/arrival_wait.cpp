@@ -11,15 +11,15 @@ void ArrivalWait::settle() {
     if (onEvents() && m_watch->wait(0) == HidWait::Unavailable) m_failed = true;
 }
 
-bool ArrivalWait::wait(int pauseMs) {
+bool ArrivalWait::wait(int pauseMs, bool retry) {
     if (m_stop.requested()) return false;
     if (!onEvents()) return m_stop.pause(pauseMs);
-    const HidWait result = m_watch->wait(-1);
+    const HidWait result = m_watch->wait(retry ? pauseMs : -1);
     if (m_stop.requested()) return false;
-    // Anything but an event (a failed source, or a wake or timeout that no stop explains) ends
-    // the events for this thread: from now on it pauses, so it can never spin on a broken
-    // source. This once it searches at once, for what the source may have swallowed.
-    if (result != HidWait::Changed) m_failed = true;
+    // Anything but an event or an expected timeout (a failed source, or a wake that no stop
+    // explains) ends the events for this thread: from now on it pauses, so it can never spin on
+    // a broken source. This once it searches at once, for what the source may have swallowed.
+    if (result != HidWait::Changed && !(retry && result == HidWait::TimedOut)) m_failed = true;
     return true;
 }
 

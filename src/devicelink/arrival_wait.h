@@ -23,8 +23,11 @@ public:
     void subscribe(HidBackend& backend);
     // Takes the events that came so far: the enumeration that follows covers them.
     void settle();
-    // Waits for the next event, or pauses `pauseMs` without events. False when stop was requested.
-    bool wait(int pauseMs);
+    // Waits for the next event, or pauses `pauseMs` without events. With `retry` (the last search
+    // met an interface it could not open: its access may change without an event, as after a
+    // chmod), an event ends the wait early but `pauseMs` ends it anyway. False when stop was
+    // requested.
+    bool wait(int pauseMs, bool retry = false);
     // Ends a wait in progress; called after the stop signal's request(), from any thread.
     void wake();
     // True while waits end on events (a subscription that has not failed). Waiting thread only.

@@ -12,9 +12,12 @@ bool stopped(const StopSignal* stop) { return stop && stop->requested(); }
 
 // Opens `path` for commands; the model when it is the keyboard's command interface.
 const KeyboardModel* openCommandInterface(DeviceConnection& connection, HidBackend& backend,
-                                          const std::string& path) {
+                                          const std::string& path, bool* openFailed = nullptr) {
     if (!CandidateModel(backend, path)) return nullptr;
-    if (!connection.Open(path, true, true, true, false)) return nullptr;
+    if (!connection.Open(path, true, true, true, false)) {
+        if (openFailed) *openFailed = true;
+        return nullptr;
+    }
     HidAttributes attributes = connection.attributes();
     const KeyboardModel* model = FindModel(attributes.vendorId, attributes.productId);
     if (model && IsCommandCollection(connection.caps())) return model;
@@ -25,10 +28,10 @@ const KeyboardModel* openCommandInterface(DeviceConnection& connection, HidBacke
 }  // namespace
 
 bool SearchCommandInterface(DeviceConnection& connection, HidBackend& backend, LinkState& link,
-                            const StopSignal* stop) {
+                            const StopSignal* stop, bool* openFailed) {
     std::string path;
     while (!stopped(stop) && connection.NextPath(path)) {
-        const KeyboardModel* model = openCommandInterface(connection, backend, path);
+        const KeyboardModel* model = openCommandInterface(connection, backend, path, openFailed);
         if (!model) continue;
         if (stopped(stop)) {  // a stop's Close may have come before this Open
             connection.Close();
@@ -97,7 +100,7 @@ void Discovery::run() {
             m_connection.FreePaths();
         }
         alive = m_link.connected.load() ? waitWhileConnected(removed)
-                                        : m_arrival.wait(kSearchPauseMs);
+                                        : m_arrival.wait(kSearchPauseMs, m_openFailed);
     }
     m_ended.store(true);
 }
@@ -116,7 +119,9 @@ bool Discovery::waitWhileConnected(bool& removed) {
 }
 
 bool Discovery::searchPass() {
-    bool found = SearchCommandInterface(m_connection, m_connection.backend(), m_link, &m_stop);
+    m_openFailed = false;
+    bool found =
+        SearchCommandInterface(m_connection, m_connection.backend(), m_link, &m_stop, &m_openFailed);
     if (found) m_openPath = m_connection.path();
     return found;
 }

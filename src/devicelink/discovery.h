@@ -25,8 +25,9 @@ inline constexpr int kNoAutoOpenPauseMs = 10;  // before the probe pass with /St
 // the observer): the first candidate that opens with a supported pair in its attributes and the
 // command collection in its caps stays open; `connected` is set and the model recorded. Other
 // opened paths are closed again. False when none was found (or `stop` was requested).
+// `openFailed`, when given, is set when a candidate path could not be opened.
 bool SearchCommandInterface(DeviceConnection& connection, HidBackend& backend, LinkState& link,
-                            const StopSignal* stop = nullptr);
+                            const StopSignal* stop = nullptr, bool* openFailed = nullptr);
 
 // One-shot connection for front ends without the discovery thread: Enumerate, search, FreePaths.
 // `backend` is the one the connection was made over.
@@ -71,7 +72,8 @@ private:
     ArrivalWait m_arrival{m_stop};
     std::thread m_thread;
     std::atomic<bool> m_ended{false};
-    std::string m_openPath;  // discovery thread only
+    std::string m_openPath;     // discovery thread only
+    bool m_openFailed = false;  // the last search met a candidate it could not open; likewise
 };
 
 }  // namespace tarnel

@@ -60,16 +60,20 @@ void EventListener::run() {
         if (!m_connection.Enumerate()) break;
         walkPaths();
         m_connection.FreePaths();
-        if (!m_arrival.wait(kListenerPauseMs)) break;
+        if (!m_arrival.wait(kListenerPauseMs, m_openFailed)) break;
     }
     m_ended.store(true);
 }
 
 bool EventListener::walkPaths() {
+    m_openFailed = false;
     std::string path;
     while (!m_stop.requested() && m_connection.NextPath(path)) {
         if (!CandidateModel(m_connection.backend(), path)) continue;
-        if (!m_connection.Open(path, true, false, true, false)) continue;
+        if (!m_connection.Open(path, true, false, true, false)) {
+            m_openFailed = true;
+            continue;
+        }
         HidAttributes attributes = m_connection.attributes();
         bool found = FindModel(attributes.vendorId, attributes.productId) &&
                      IsConsumerCollection(m_connection.caps());

@@ -58,6 +58,7 @@ private:
     TrayWorkers m_workers;
     std::thread m_thread;
     std::atomic<bool> m_ended{false};
+    bool m_openFailed = false;  // the last walk met a candidate it could not open (thread only)
 };
 
 }  // namespace tarnel

@@ -149,7 +149,7 @@ protected:
     }
 
     std::unique_ptr<HidrawBackend> backend;
-    int openResult = 0;  // a negative errno makes the opener fail
+    std::atomic<int> openResult{0};  // a negative errno makes the opener fail
 
 private:
     std::unique_ptr<DeviceMonitor> openMonitor() {
@@ -515,6 +515,21 @@ TEST_F(HidrawTest, DiscoveryLosesNothingWhenTheEventSourceBreaks) {
     addKeyboard(0, "0003:0C45:5004.0002");
     ASSERT_TRUE(waitFor([&] { return rig.link.connected.load(); }));
     EXPECT_EQ(rig.log.states(), (std::vector<int>{0, 1, 0, 1}));
+    rig.discovery.stop();
+}
+
+// A keyboard whose node cannot be opened (no access yet) is tried again at the old pace: its
+// access may change without any device event, as after a chmod of the node.
+TEST_F(HidrawTest, DiscoveryTriesAgainANodeItCouldNotOpen) {
+    addKeyboard(0);
+    openResult = -EACCES;
+    DiscoveryRig rig(*backend);
+    rig.discovery.start();
+    ASSERT_TRUE(waitFor([&] { return rig.noAutoOpen.load(); }));
+    EXPECT_FALSE(rig.link.connected.load());
+    openResult = 0;
+    ASSERT_TRUE(waitFor([&] { return rig.link.connected.load(); }));
+    EXPECT_EQ(rig.log.states(), (std::vector<int>{0, 1}));
     rig.discovery.stop();
 }
 
