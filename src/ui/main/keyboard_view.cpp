@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "model/key_table.h"
+#include "storage/lang_text.h"
 #include "ui/main/main_pictures.h"
 #include "ui/skin/keyboard_layout.h"
 #include "ui/skin/png_button.h"
@@ -15,7 +16,7 @@ namespace tarnel {
 namespace {
 
 constexpr std::string_view kSection = "BUTTONINFO";
-const char* const kLockNames[4] = {"Caps Lock light", "Num Lock light", "Scroll Lock light", "A/B light"};
+const char* const kLockNameKeys[4] = {"MAIN_LOCK_CAPS", "MAIN_LOCK_NUM", "MAIN_LOCK_SCROLL", "MAIN_LOCK_AB"};
 const char* const kLockSkin[4] = {"LOCK_CAPS", "LOCK_NUM", "LOCK_SCROLL", "LOCK_AB"};
 
 int ledOf(int controlId) {
@@ -42,7 +43,7 @@ KeyboardView::KeyboardView(QWidget& window) {
     for (int i = 0; i < kDControlCount; ++i)
         make(window, kFirstDControl + i, QStringLiteral("D%1").arg(i + 1));
     for (int i = 0; i < 4; ++i) {
-        CPngButton* lock = make(window, kLockControls[i], QString::fromLatin1(kLockNames[i]));
+        CPngButton* lock = make(window, kLockControls[i], QString());
         lock->setFocusPolicy(Qt::NoFocus);  // drawn only; a click does nothing
         lock->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -93,6 +94,11 @@ void KeyboardView::Setup(const std::string& skinIni, const MainPictures& picture
                          pictures.down, pictures.disabled, pictures.over);
         m_selected[id] = false;
     }
+}
+
+void KeyboardView::SetCaptions(const LangText& lang, int languageIndex) {
+    for (int i = 0; i < 4; ++i)
+        Button(kLockControls[i])->setAccessibleName(QString::fromStdString(lang.Text(kLockNameKeys[i], languageIndex)));
 }
 
 CPngButton* KeyboardView::KeyButton(int controlId) const {

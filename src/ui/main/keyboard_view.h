@@ -19,6 +19,7 @@ class QWidget;
 namespace tarnel {
 
 class CPngButton;
+class LangText;
 struct MainPictures;
 
 inline constexpr int kFirstDControl = 1016;  // "D1".."D6": 1016..1021
@@ -38,6 +39,9 @@ public:
     // Every button from the skin file's "BUTTONINFO" entries with its pictures (dialog
     // initialisation); a missing entry places the button at (1, 1) and disables it.
     void Setup(const std::string& skinIni, const MainPictures& pictures);
+
+    // The names of the lock lights in the language.
+    void SetCaptions(const LangText& lang, int languageIndex);
 
     // The key button of a control: G keys, the 106 matrix keys and Fn; nullptr for other ids.
     CPngButton* KeyButton(int controlId) const;

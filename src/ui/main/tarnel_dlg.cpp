@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -222,6 +223,8 @@ void CTarnelDlg::setCaptions(int languageIndex) {
     m_chrome->SetCaptions(m_services.lang, languageIndex);
     m_lighting->SetLanguage(languageIndex);
     m_profileBar->SetCaptions(m_services.lang, languageIndex);
+    m_keys->SetCaptions(m_services.lang, languageIndex);
+    m_busy->picture()->setAccessibleName(QString::fromStdString(m_services.lang.Text("MAIN_BUSY_NAME", languageIndex)));
 }
 
 void CTarnelDlg::ExitOperation() {
