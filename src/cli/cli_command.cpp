@@ -101,7 +101,7 @@ CliSession* CommandContext::keyboard(int& exitCode) {
 int CommandContext::profile(CliSession& keyboard) {
     int profile = m_options.profile ? *m_options.profile : keyboard.commands().GetActiveProfile();
     if (profile < 0) {
-        deviceFailure(keyboard);
+        activeProfileFailure(keyboard);
         return -1;
     }
     keyboard.context().link.currentProfile.store(profile);
@@ -143,6 +143,19 @@ int CommandContext::deviceFailure(CliSession& keyboard, int result) {
 
 int CommandContext::deviceFailure(CliSession& keyboard) { return deviceFailure(keyboard, ResultOk); }
 
+int CommandContext::activeProfileFailure(CliSession& keyboard) {
+    if (keyboard.firstFailure().lastCommand >= 0) return deviceFailure(keyboard);
+    uint8_t info[kInfoBlockSize] = {};
+    std::string number;
+    if (keyboard.commands().CmdReadInfo(info) == ResultOk)
+        number = " (" + std::to_string(info[kInfoActiveProfileOffset]) + ")";
+    else
+        return deviceFailure(keyboard);
+    m_err << "tarnelctl " << name() << ": the keyboard reports an active profile outside 0-2"
+          << number << "; use --profile N to address a profile\n";
+    return ExitRefused;
+}
+
 void CommandContext::warn(const std::string& message) {
     m_err << "tarnelctl " << name() << ": " << message << '\n';
 }
@@ -160,7 +173,9 @@ void CommandContext::emit(const OutputTable& table, const std::string& jsonKey) 
 }
 
 void CommandContext::flush() {
-    if (json() && !m_document.is_null()) m_out << m_document.dump(2) << '\n';
+    // Texts from files and the keyboard may hold bytes that are no UTF-8: replaced, not thrown.
+    if (json() && !m_document.is_null())
+        m_out << m_document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace tarnel

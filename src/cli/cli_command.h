@@ -95,6 +95,9 @@ public:
     int deviceFailure(CliSession& keyboard, int result);
     // 1, for an operation whose failure is known only from the last exchange.
     int deviceFailure(CliSession& keyboard);
+    // 1: GetActiveProfile gave -1. Either an exchange failed (deviceFailure) or the keyboard
+    // names an active profile outside 0..2, which is said as such.
+    int activeProfileFailure(CliSession& keyboard);
     void warn(const std::string& message);
 
     // Output: a JSON document (printed at the end) or text right away.

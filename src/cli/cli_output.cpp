@@ -33,6 +33,50 @@ std::string PlainText(const nlohmann::json& value) {
     return value.dump();
 }
 
+namespace {
+
+// Length of the UTF-8 sequence at text[i] (1..4), or 0 when the bytes there are no valid one.
+size_t utf8Length(std::string_view text, size_t i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char c = byte(i);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    if (n == 2 && c < 0xC2) return 0;  // an over-long form
+    return n;
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text, size_t maxChars) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++chars) {
+        if (chars == maxChars) return out + "...";
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t n = utf8Length(text, i);
+        if (c == '\n' || c == '\t' || c == '\r') {
+            out += c == '\n' ? "\\n" : c == '\t' ? "\\t" : "\\r";
+        } else if (n == 0 || c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+            n = 1;
+        } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            const unsigned char second = static_cast<unsigned char>(text[i + 1]);
+            out += "\\u00";
+            out += hex[second >> 4];
+            out += hex[second & 0xF];
+        } else {
+            out.append(text.substr(i, n));
+        }
+        i += n == 0 ? 1 : n;
+    }
+    return out;
+}
+
 void PrintFields(std::ostream& out, const std::vector<OutputField>& fields) {
     size_t width = 0;
     for (const auto& f : fields) width = std::max(width, f.label.size() + 1);

@@ -3,6 +3,7 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +33,11 @@ struct OutputTable {
 
 // The text of a JSON value as a text line shows it (strings unquoted, arrays comma-separated).
 std::string PlainText(const nlohmann::json& value);
+
+// A text from a file or the keyboard made safe for a terminal: control characters (C0, DEL and
+// C1) and bytes that are no UTF-8 are shown escaped (\n, \t, \r, \xNN, \u0085), so no text
+// can send escape sequences. At most `maxChars` characters are kept, then "...".
+std::string Printable(std::string_view text, size_t maxChars = std::string_view::npos);
 
 // "Label:  value" lines with the values aligned after the longest label.
 void PrintFields(std::ostream& out, const std::vector<OutputField>& fields);

@@ -129,7 +129,7 @@ int RunProfile(CommandContext& context) {
         if (active != *wanted) return context.deviceFailure(*keyboard);
     } else {
         active = commands.GetActiveProfile();
-        if (active < 0) return context.deviceFailure(*keyboard);
+        if (active < 0) return context.activeProfileFailure(*keyboard);
     }
     context.emit({{"activeProfile", "Active profile", active, ""}});
     return ExitOk;

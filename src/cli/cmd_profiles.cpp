@@ -14,6 +14,7 @@
 #include "model/key_button_port.h"
 #include "model/macro_area.h"
 #include "model/macro_working_list.h"
+#include "model/storable_key.h"
 #include "storage/profile_file.h"
 #include "storage/profile_slots.h"
 
@@ -22,12 +23,12 @@ namespace {
 
 constexpr int kLastGButtonSlot = kFirstSpecialSlot + kGButtonSlotCount - 1;
 
-// A file argument that can be read: exit code 2 with a message otherwise.
-int checkReadable(CommandContext& context, const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return context.inputError("cannot read the file '" + path + "'");
-    return ExitOk;
+// A profile file argument that this tool reads: exit code 2 with the first thing wrong with it
+// (not found, permission denied, a directory, the first rule of the format it breaks) otherwise.
+int checkProfileFile(CommandContext& context, const std::string& path) {
+    std::string problem = ProfileFileProblem(path);
+    if (problem.empty()) return ExitOk;
+    return context.inputError("'" + path + "' is not a profile file this tool reads: " + problem);
 }
 
 std::string kindName(uint16_t kind) {
@@ -181,6 +182,10 @@ int loadFromKeyboard(CommandContext& context, CliSession& keyboard, ProfileEnv& 
                      int& exitCode) {
     LoadFromKeyboard(env, true);
     int active = keyboard.commands().GetActiveProfile();
+    if (active < 0 && keyboard.firstFailure().lastCommand < 0) {
+        exitCode = context.activeProfileFailure(keyboard);
+        return -1;
+    }
     std::error_code ec;
     if (keyboard.firstFailure().lastCommand >= 0 || !IsSlot(active) ||
         !std::filesystem::exists(SlotCachePath(keyboard.context().paths.userDataDir, active), ec)) {
@@ -241,7 +246,6 @@ int editMacros(CommandContext& context,
 }
 
 int macroAdd(CommandContext& context, const std::string& file) {
-    if (int rc = checkReadable(context, file); rc != ExitOk) return rc;
     std::string error;
     std::optional<MacroFile> macro = ReadMacroFile(file, context.lookup(), error);
     if (!macro) return context.inputError(error);
@@ -333,7 +337,7 @@ int RunBackup(CommandContext& context) {
 int RunRestore(CommandContext& context) {
     if (context.args().size() != 1) return context.usageError("FILE is missing");
     const std::string& file = context.args()[0];
-    if (int rc = checkReadable(context, file); rc != ExitOk) return rc;
+    if (int rc = checkProfileFile(context, file); rc != ExitOk) return rc;
     int exitCode = ExitOk;
     CliSession* keyboard = context.keyboard(exitCode);
     if (!keyboard) return exitCode;
@@ -355,7 +359,7 @@ int RunRestore(CommandContext& context) {
 int RunShow(CommandContext& context) {
     if (context.args().size() != 1) return context.usageError("FILE is missing");
     const std::string& file = context.args()[0];
-    if (int rc = checkReadable(context, file); rc != ExitOk) return rc;
+    if (int rc = checkProfileFile(context, file); rc != ExitOk) return rc;
     std::optional<ProfileImage> image;
     if (ValidateFile(file, &context.prompter()) == ValidateOk) image = LoadFile(file);
     if (!image) {
@@ -376,10 +380,22 @@ int RunAssign(CommandContext& context) {
     std::string error;
     std::optional<KeyAction> action = parseAction(context, context.args()[1], error);
     if (!action) return context.inputError(error);
+    // Refused before anything is sent: an action the keyboard would store as "no code" leaves
+    // the key dead while the assignment reads as made.
+    if (StorableProblem problem = assignmentProblem(*action); problem != StorableProblem::None)
+        return context.inputError("cannot give " + key->name + " '" + context.args()[1] + "': " +
+                                  std::string(storableProblemText(problem)) + "; nothing was changed");
 
     int exitCode = ExitOk;
     CliSession* keyboard = context.keyboard(exitCode);
     if (!keyboard) return exitCode;
+    // A key the keyboard has no position for would take an assignment that changes nothing.
+    const uint32_t positionKey = key->gKey ? kFirstSpecialKeyNumber - 1 + uint32_t(key->gKey)
+                                           : key->keyId;
+    const DefaultMatrix matrix = keyboard->context().defaultMatrix();
+    if (positionOfKey(positionKey, matrix, keyboard->model().keyCount) < 0)
+        return context.inputError("the key '" + key->name + "' has no position on this keyboard (model " +
+                                  std::string(1, keyboard->model().name) + "); nothing was changed");
     ProfileEnv* env = context.profileEnv(*keyboard);
     if (!env) return ExitUsage;
     AppContext& app = keyboard->context();

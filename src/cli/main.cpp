@@ -1,6 +1,7 @@
 // tarnelctl: the command-line front end.
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -38,5 +39,14 @@ int main(int argc, char** argv) {
     tarnel::CliEnvironment env;
     env.systemBackend = tarnel::SystemBackendFactory();
     env.dataDir = findDataDir(argv[0]);
-    return tarnel::RunCli(args, std::cout, std::cerr, env);
+    // Nothing is meant to throw; should anything still do so, the user gets a message and exit 1
+    // instead of an abort.
+    try {
+        return tarnel::RunCli(args, std::cout, std::cerr, env);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "tarnelctl: not enough memory\n";
+    } catch (const std::exception& e) {
+        std::cerr << "tarnelctl: internal error: " << e.what() << '\n';
+    }
+    return 1;
 }

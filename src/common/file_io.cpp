@@ -134,6 +134,15 @@ FileResult ReadFileCapped(const std::string& path, size_t maxBytes, std::string&
     return readCapped(path, maxBytes, text);
 }
 
+FileResult CheckReadable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return fromErrno(errno);
+    if (FileResult type = typeOf(st); !type) return type;
+    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (file.fd < 0) return fromErrno(errno);
+    return {};
+}
+
 FileResult CheckReplaceable(const std::string& path) {
     const std::string target = targetOf(path);
     const std::string folder = folderOf(target);

@@ -41,6 +41,10 @@ std::string fileMessage(const std::string& path, const FileResult& result, size_
 FileResult ReadFileCapped(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes);
 FileResult ReadFileCapped(const std::string& path, size_t maxBytes, std::string& text);
 
+// Whether `path` names a regular file this process may read (opened and closed again; a pipe is
+// not opened). The reasons are ReadFileCapped's.
+FileResult CheckReadable(const std::string& path);
+
 // Whether `path` can be replaced: its folder takes a new file and an existing file is a regular
 // file that may be written (a file without any write permission counts as read-only even for
 // root). Nothing is created.

@@ -52,14 +52,14 @@ StorableProblem macroStepProblem(uint16_t keyId) {
 std::string_view storableProblemText(StorableProblem problem) {
     switch (problem) {
         case StorableProblem::None: return "";
-        case StorableProblem::NotAKey: return "is not a key of the keyboard";
-        case StorableProblem::NoKeyCode: return "has no code the keyboard can store";
+        case StorableProblem::NotAKey: return "it is not a key of the keyboard";
+        case StorableProblem::NoKeyCode: return "the keyboard has no code for this key";
         case StorableProblem::SystemKeyAsAction:
             return "the keyboard takes the power, sleep and wake keys only as macro steps";
         case StorableProblem::MouseAsMacroStep:
             return "mouse buttons and wheel steps cannot be macro steps";
-        case StorableProblem::NoSuchMedia: return "names no media key";
-        case StorableProblem::NoSuchFunction: return "names no keyboard function";
+        case StorableProblem::NoSuchMedia: return "no media key has this number";
+        case StorableProblem::NoSuchFunction: return "no keyboard function has this number";
         case StorableProblem::KeptOnComputer:
             return "programs and texts are not stored on the keyboard";
     }

@@ -29,7 +29,7 @@ StorableProblem assignmentProblem(const KeyAction& action);
 // and read back as it stands.
 StorableProblem macroStepProblem(uint16_t keyId);
 
-// The reason in English, one short clause for messages ("has no code the keyboard can store").
+// The reason in English, one clause for messages ("the keyboard has no code for this key").
 std::string_view storableProblemText(StorableProblem problem);
 
 // The position (0-based) of the keyboard's matrix whose factory code names the key, or -1 when

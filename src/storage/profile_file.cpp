@@ -32,19 +32,33 @@ std::optional<uint64_t> fileSize(const std::string& path) {
     return size;
 }
 
-// True when the 32 header bytes describe a file of this tool's format.
-bool headerIsWellFormed(const uint8_t* h) {
+// The first rule of the format the 32 header bytes break, for a file of `size` bytes; empty
+// when none.
+std::string headerProblem(const uint8_t* h, uint64_t size) {
     const uint32_t total = getLe32(h + kHeaderTotalOffset);
     const uint16_t macros = getLe16(h + kHeaderMacroCountOffset);
     const uint32_t strings = getLe32(h + kHeaderStringBytesOffset);
-    return getLe16(h + kHeaderMagicOffset) == kProfileMagic &&
-           getLe16(h + kHeaderSizeOffset) == kProfileHeaderSize &&
-           getLe16(h + kHeaderMajorOffset) == 3 && getLe16(h + kHeaderMinorOffset) == 1 &&
-           total >= kProfileImageSize && getLe16(h + kHeaderRecordsOffset) == kProfileRecordCount &&
-           macros <= kMaxMacros && h[kHeaderFlagOffset] <= 1 &&
-           uint64_t(total) == uint64_t(macros) * kMacroRecordSize + strings + kProfileImageSize &&
-           h[kHeaderChecksumOffset] ==
-               HeaderChecksum(std::span<const uint8_t>(h, kProfileHeaderSize));
+    const auto number = [](uint64_t v) { return std::to_string(v); };
+    if (getLe16(h + kHeaderMagicOffset) != kProfileMagic)
+        return "it does not start with the profile file's mark (\"FD\")";
+    if (getLe16(h + kHeaderSizeOffset) != kProfileHeaderSize) return "its header size is not 32";
+    if (getLe16(h + kHeaderMajorOffset) != 3 || getLe16(h + kHeaderMinorOffset) != 1)
+        return "its format version is " + number(getLe16(h + kHeaderMajorOffset)) + "." +
+               number(getLe16(h + kHeaderMinorOffset)) + ", not 3.1";
+    if (getLe16(h + kHeaderRecordsOffset) != kProfileRecordCount)
+        return "it holds " + number(getLe16(h + kHeaderRecordsOffset)) +
+               " key records, not 2048";
+    if (macros > kMaxMacros) return "it holds " + number(macros) + " macros, more than 100";
+    if (h[kHeaderFlagOffset] > 1) return "its flag is " + number(h[kHeaderFlagOffset]) + ", not 0 or 1";
+    if (total < kProfileImageSize ||
+        uint64_t(total) != uint64_t(macros) * kMacroRecordSize + strings + kProfileImageSize)
+        return "its header's size " + number(total) + " does not match its " + number(macros) +
+               " macros and " + number(strings) + " bytes of texts";
+    if (h[kHeaderChecksumOffset] != HeaderChecksum(std::span<const uint8_t>(h, kProfileHeaderSize)))
+        return "its header checksum is wrong";
+    if (total > size)
+        return "it is cut off: " + number(size) + " bytes where its header says " + number(total);
+    return {};
 }
 
 size_t plainWrite(std::FILE* file, std::span<const uint8_t> bytes) {
@@ -81,6 +95,21 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::span<cons
     return bool(CommitTemporary(temp));
 }
 
+std::string ProfileFileProblem(const std::string& path) {
+    FileResult readable = CheckReadable(path);
+    if (!readable) return fileErrorText(readable);
+    File file(std::fopen(path.c_str(), "rb"));
+    const std::optional<uint64_t> size = fileSize(path);
+    if (!file || !size) return "cannot be read";
+    if (*size < kProfileImageSize)
+        return "it is too short: " + std::to_string(*size) + " bytes, a profile file has at least " +
+               std::to_string(kProfileImageSize);
+    if (*size > std::numeric_limits<uint32_t>::max()) return "it is larger than 4 GB";
+    uint8_t header[kProfileHeaderSize];
+    if (!readExactly(file.get(), header, sizeof header)) return "cannot be read";
+    return headerProblem(header, *size);
+}
+
 int ValidateFile(const std::string& path, Prompter* prompter) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return ValidateInvalid;
@@ -93,8 +122,7 @@ int ValidateFile(const std::string& path, Prompter* prompter) {
     if (!readExactly(file.get(), header, sizeof header)) return ValidateCannotOpen;
     // A file shorter than its header says is cut off: its tail would be read as macros and
     // strings that are not there.
-    if (headerIsWellFormed(header) && getLe32(header + kHeaderTotalOffset) <= *size)
-        return ValidateOk;
+    if (headerProblem(header, *size).empty()) return ValidateOk;
     if (prompter)
         prompter->ask(kProfileFormatErrorKey, PromptButtons::Ok, PromptIcon::Error, {path});
     return ValidateInvalid;

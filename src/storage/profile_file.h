@@ -40,6 +40,12 @@ enum ValidateResult : int {
 // or one below 0x8040 bytes is refused without a message.
 int ValidateFile(const std::string& path, Prompter* prompter);
 
+// Why a file is no profile file this tool reads, in a few words naming the first rule it breaks
+// ("not found", "permission denied", "is a directory", "it is too short: ...", "its header
+// checksum is wrong", "it holds 120 macros, more than 100", ...); empty when ValidateFile would
+// accept it.
+std::string ProfileFileProblem(const std::string& path);
+
 // Reads a file into a new image: the first 0x8040 bytes, the header's macro blocks (cleaned
 // with SanitizeMacroBlocks) and the strings of the records of kind 3 and 6. Nothing when the
 // file cannot be read or is shorter than its header says.

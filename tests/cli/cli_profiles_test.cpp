@@ -5,6 +5,7 @@
 #include "cli_fixture.h"
 #include "model/macro_area.h"
 #include "sim/sim_keyboard.h"
+#include "storage/profile_image.h"
 
 namespace tarnel::testing {
 namespace {
@@ -102,28 +103,61 @@ TEST_F(CliProfilesTest, ModelBKeepsItsAssignmentsThroughBackupAndRestore) {
     EXPECT_EQ(run({simulate(), "--json", "info"}).json().at("model"), "B");
 }
 
-TEST_F(CliProfilesTest, AnInvalidFileIsRefusedWithoutWriting) {
+// Each file fault gives its own first line, from `restore` and `show` alike, before anything is
+// written.
+TEST_F(CliProfilesTest, AnInvalidFileIsRefusedWithItsReasonWithoutWriting) {
     ASSERT_EQ(run({simulate(), "assign", "A", "key:B"}).exitCode, ExitOk);
-    std::string memory = take(state());
-    put(path("short.zkp"), "not a profile");
-    put(path("zeros.zkp"), std::string(0x8040, '\0'));
-    for (const char* name : {"short.zkp", "zeros.zkp"}) {
-        CliRun r = run({simulate(), "--trace", "restore", path(name)});
-        EXPECT_EQ(r.exitCode, ExitUsage) << name;
-        EXPECT_FALSE(wrote(r)) << name;
-        size_t format = r.err.find("The file \"" + path(name) + "\" is not a valid profile file.");
-        size_t refused = r.err.find("The profile could not be imported.");
-        EXPECT_NE(format, std::string::npos) << r.err;
-        EXPECT_NE(refused, std::string::npos) << r.err;
-        EXPECT_LT(format, refused);
-        CliRun s = run({"show", path(name)});
-        EXPECT_EQ(s.exitCode, ExitUsage) << name;
-        EXPECT_NE(s.err.find(path(name)), std::string::npos);
-    }
-    for (const char* command : {"restore", "show"}) {
-        CliRun missing = run({simulate(), command, path("missing.zkp")});
-        EXPECT_EQ(missing.exitCode, ExitUsage);
-        EXPECT_NE(missing.err.find(path("missing.zkp")), std::string::npos);
+    ASSERT_EQ(run({simulate(), "backup", path("good.zkp")}).exitCode, ExitOk);
+    const std::string good = take(path("good.zkp"));
+    const std::string memory = take(state());
+    // The good file with header byte `at` set to `value`, its checksum made right again.
+    auto patched = [&](size_t at, uint8_t value, bool fixChecksum = true) {
+        std::string bytes = good;
+        bytes[at] = char(value);
+        if (fixChecksum) {
+            std::span<const uint8_t> header(reinterpret_cast<const uint8_t*>(bytes.data()), 32);
+            bytes[kHeaderChecksumOffset] = char(HeaderChecksum(header));
+        }
+        return bytes;
+    };
+    std::filesystem::create_directory(path("folder.zkp"));
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: not written
+        std::string reason;
+    } cases[] = {
+        {"missing.zkp", "", "not found"},
+        {"folder.zkp", "", "is a directory"},
+        {"short.zkp", "not a profile", "it is too short: 13 bytes, a profile file has at least 32832"},
+        {"zeros.zkp", std::string(0x8040, '\0'), "it does not start with the profile file's mark (\"FD\")"},
+        {"checksum.zkp", patched(kHeaderChecksumOffset, uint8_t(good[kHeaderChecksumOffset] + 1), false),
+         "its header checksum is wrong"},
+        {"macros.zkp", patched(kHeaderMacroCountOffset, 101), "it holds 101 macros, more than 100"},
+        {"flag.zkp", patched(kHeaderFlagOffset, 2), "its flag is 2, not 0 or 1"},
+        {"cut.zkp", good.substr(0, good.size() - 1) + "", ""},
+    };
+    for (Case& c : cases) {
+        if (std::string(c.name) == "cut.zkp") {
+            // A file whose header promises one macro more than it holds.
+            std::string bytes = patched(kHeaderMacroCountOffset, 1);
+            uint32_t total = uint32_t(good.size()) + uint32_t(kMacroRecordSize);
+            for (int i = 0; i < 4; ++i) bytes[kHeaderTotalOffset + size_t(i)] = char(total >> (8 * i));
+            std::span<const uint8_t> header(reinterpret_cast<const uint8_t*>(bytes.data()), 32);
+            bytes[kHeaderChecksumOffset] = char(HeaderChecksum(header));
+            c.bytes = bytes;
+            c.reason = "it is cut off: " + std::to_string(good.size()) + " bytes where its header says " +
+                       std::to_string(total);
+        }
+        if (!c.bytes.empty()) put(path(c.name), c.bytes);
+        for (const char* command : {"restore", "show"}) {
+            CliRun r = run({simulate(), "--trace", command, path(c.name)});
+            EXPECT_EQ(r.exitCode, ExitUsage) << c.name;
+            EXPECT_FALSE(wrote(r)) << c.name;
+            std::vector<std::string> lines = r.errLines();
+            ASSERT_FALSE(lines.empty()) << c.name;
+            EXPECT_EQ(lines[0], "tarnelctl " + std::string(command) + ": '" + path(c.name) +
+                                    "' is not a profile file this tool reads: " + c.reason);
+        }
     }
     EXPECT_EQ(take(state()), memory);
 }
@@ -146,6 +180,50 @@ TEST_F(CliProfilesTest, AssignRefusesBadInputBeforeWriting) {
     EXPECT_EQ(r.exitCode, ExitUsage);
     EXPECT_FALSE(wrote(r));
     EXPECT_NE(r.err.find("no macro 5"), std::string::npos);
+}
+
+// Assignments that would leave a key dead, or change nothing the keyboard uses, are refused with
+// their reason before anything is written; a keyboard naming no valid active profile is a
+// keyboard fault (exit 1), not a file error.
+TEST_F(CliProfilesTest, AssignRefusesWhatTheKeyboardCannotHold) {
+    const std::string noCode = "the keyboard has no code for this key; nothing was changed";
+    const std::string system =
+        "the keyboard takes the power, sleep and wake keys only as macro steps; nothing was changed";
+    struct Case {
+        std::string key, action, firstLine;
+    } cases[] = {
+        {"B", "key:Power", "cannot give B 'key:Power': " + system},
+        {"B", "key:Sleep", "cannot give B 'key:Sleep': " + system},
+        {"B", "key:Wake", "cannot give B 'key:Wake': " + system},
+        {"B", "key:Copy", "cannot give B 'key:Copy': " + noCode},
+        {"B", "key:Double Click", "cannot give B 'key:Double Click': " + noCode},
+        {"B", "key:Sys Req", "cannot give B 'key:Sys Req': " + noCode},
+        {"Mute", "key:A", "the key 'Mute' has no position on this keyboard (model A); nothing was changed"},
+        {"Left Button", "key:A",
+         "the key 'Left Button' has no position on this keyboard (model A); nothing was changed"},
+        {"Power", "key:A", "the key 'Power' has no position on this keyboard (model A); nothing was changed"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = run({simulate(), "--trace", "assign", c.key, c.action});
+        EXPECT_EQ(r.exitCode, ExitUsage) << c.key << " " << c.action;
+        EXPECT_FALSE(wrote(r)) << c.key << " " << c.action;
+        std::string first;
+        for (const auto& line : r.errLines())
+            if (line.rfind("> ", 0) != 0 && line.rfind("< ", 0) != 0) {
+                first = line;
+                break;
+            }
+        EXPECT_EQ(first, "tarnelctl assign: " + c.firstLine);
+    }
+    env.onSimulator = [](SimKeyboard& keyboard) { keyboard.setActiveProfile(5); };
+    for (std::vector<std::string> args : {std::vector<std::string>{"assign", "A", "key:B"}, {"profile"}}) {
+        args.insert(args.begin(), simulate());
+        CliRun r = run(args);
+        EXPECT_EQ(r.exitCode, ExitRefused) << args[1];
+        EXPECT_EQ(r.errLines().back(), "tarnelctl " + args[1] +
+                                           ": the keyboard reports an active profile outside 0-2 (5);"
+                                           " use --profile N to address a profile");
+    }
 }
 
 TEST_F(CliProfilesTest, UnplugMidWayExitsOneAndKeepsTheFiles) {
