@@ -1,0 +1,105 @@
+#include "ui/main/lighting_panel_preview.h"
+
+#include <algorithm>
+
+#include "model/key_table.h"
+#include "ui/skin/keyboard_layout.h"
+#include "ui/window_env.h"
+
+namespace tarnel {
+namespace {
+
+// The keys the preview animates, in key-table order: the 106 matrix keys at their grid cells,
+// then Fn at its cell, then the G-key strip (one colour position for all nine, above the grid).
+struct PreviewLayout {
+    std::vector<PreviewKey> keys;
+    std::vector<std::vector<int>> controls;
+};
+
+PreviewLayout MakeLayout() {
+    PreviewLayout layout;
+    auto cellOf = [](int controlId) {
+        const auto caps = keyboardLayout();
+        const auto it = std::find_if(caps.begin(), caps.end(), [&](const KeyCap& k) { return k.controlId == controlId; });
+        if (it == caps.end() || it->row < 0) return PreviewKey{};
+        return PreviewKey{it->row, keyGridColumn(*it)};
+    };
+    for (const KeyButton& b : keyButtons()) {
+        layout.keys.push_back(cellOf(b.controlId));
+        layout.controls.push_back({b.controlId});
+    }
+    layout.keys.push_back(cellOf(kFnControl));
+    layout.controls.push_back({kFnControl});
+    layout.keys.push_back(PreviewKey{});
+    layout.controls.emplace_back(kGKeyControls.begin(), kGKeyControls.end());
+    return layout;
+}
+
+}  // namespace
+
+LightingPreviewPainter::LightingPreviewPainter(MainWindowPort& window, std::function<PreviewSettings()> settings)
+    : m_window(window), m_settings(std::move(settings)), m_model([this] {
+          PreviewLayout layout = MakeLayout();
+          for (auto& controls : layout.controls) m_keys.push_back(Key{std::move(controls)});
+          return layout.keys;
+      }()) {
+    m_shown.assign(m_keys.size(), std::nullopt);
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::CoarseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        Tick();
+        m_timer.start(kIntervalMs);
+    });
+}
+
+void LightingPreviewPainter::SetRunning(bool running) {
+    if (running == m_timer.isActive()) return;
+    if (running)
+        m_timer.start(kFirstIntervalMs);
+    else
+        m_timer.stop();
+}
+
+void LightingPreviewPainter::Forget(bool restart) {
+    std::fill(m_shown.begin(), m_shown.end(), std::nullopt);
+    m_unknownShown = false;
+    if (restart) m_model.Invalidate();
+}
+
+void LightingPreviewPainter::Press(int controlId) {
+    for (size_t k = 0; k < m_keys.size(); ++k) {
+        const auto& controls = m_keys[k].controls;
+        if (std::find(controls.begin(), controls.end(), controlId) != controls.end()) {
+            m_model.Press(int(k));
+            return;
+        }
+    }
+}
+
+void LightingPreviewPainter::Tick() {
+    m_model.SetSettings(m_settings());
+    ++m_steps;
+    switch (m_model.Step()) {
+    case PreviewResult::NoRoutine: return;  // the keys show the keyboard's own colours
+    case PreviewResult::Unknown:
+        if (!m_unknownShown) {
+            m_window.ResetKeyButtons();
+            Forget(false);
+            m_unknownShown = true;
+        }
+        return;
+    case PreviewResult::Painted: break;
+    }
+    m_unknownShown = false;
+    for (size_t k = 0; k < m_keys.size(); ++k) {
+        const uint32_t colour = m_model.colorOf(int(k));
+        if (m_shown[k] == colour) continue;
+        m_shown[k] = colour;
+        for (int control : m_keys[k].controls) {
+            m_window.ShowKeyColor(control, colour);
+            ++m_painted;
+        }
+    }
+}
+
+}  // namespace tarnel
