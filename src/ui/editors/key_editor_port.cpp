@@ -1,19 +1,55 @@
-// Placeholder until the key-assignment editor lands: the main window's key buttons call this
-// port; it opens nothing yet.
+// The main window's port to the key-assignment editor: one editor lives beside the window for
+// the whole run and is opened modally for a key button, a G button or the macro-edit button.
+#include <QApplication>
+
+#include "ui/editors/composite_dlg.h"
+#include "ui/skin/skin_failure.h"
 #include "ui/window_env.h"
 
 namespace tarnel {
 namespace {
-class NoKeyEditor : public KeyEditorPort {
+
+class KeyEditor : public KeyEditorPort {
 public:
-    void OpenForKey(int) override {}
-    bool isOpen() const override { return false; }
-    void Close() override {}
-    void SetLanguage(int) override {}
+    KeyEditor(WindowEnv& env, MainWindowPort& window) : m_env(env), m_window(window) {}
+
+    void OpenForKey(int controlId) override {
+        Tarnel_DlgComposite& dialog = editor();
+        if (dialog.isOpen()) return;
+        if (!dialog.Begin(controlId)) {
+            // Without its pictures the editor cannot be drawn: the program says which file is
+            // missing and ends.
+            if (!dialog.initError().isEmpty()) {
+                ReportSkinFailure(dialog.initError());
+                QCoreApplication::exit(kSkinFailureExitCode);
+            }
+            return;
+        }
+        dialog.exec();
+    }
+    bool isOpen() const override { return m_dialog && m_dialog->isOpen(); }
+    void Close() override {
+        if (m_dialog) m_dialog->CloseIfOpen();
+    }
+    void SetLanguage(int) override {
+        if (m_dialog) m_dialog->SetLanguage(m_env.languageIndex);
+    }
+
+private:
+    Tarnel_DlgComposite& editor() {
+        if (!m_dialog) m_dialog = std::make_unique<Tarnel_DlgComposite>(m_env, m_window, m_window.mainWidget());
+        return *m_dialog;
+    }
+
+    WindowEnv& m_env;
+    MainWindowPort& m_window;
+    std::unique_ptr<Tarnel_DlgComposite> m_dialog;
 };
+
 }  // namespace
 
-std::unique_ptr<KeyEditorPort> MakeKeyEditor(WindowEnv&, MainWindowPort&) {
-    return std::make_unique<NoKeyEditor>();
+std::unique_ptr<KeyEditorPort> MakeKeyEditor(WindowEnv& env, MainWindowPort& window) {
+    return std::make_unique<KeyEditor>(env, window);
 }
+
 }  // namespace tarnel

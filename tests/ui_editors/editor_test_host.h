@@ -1,0 +1,165 @@
+// What the key-assignment editor is tested with: the simulated keyboard over a command
+// connection, the window's services around it, a stand-in main window with a few key buttons,
+// a scripted prompter, and key events as X11 and Wayland deliver them (native scan code =
+// evdev code + 8).
+#pragma once
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app_context.h"
+#include "app/profile_actions.h"
+#include "app/profile_window_port.h"
+#include "common/prompter.h"
+#include "devicelink/command_set.h"
+#include "devicelink/device_connection.h"
+#include "devicelink/discovery.h"
+#include "model/lighting_control.h"
+#include "platform/key_event_adapter.h"
+#include "sim/sim_keyboard.h"
+#include "storage/lang_text.h"
+#include "storage/settings_store.h"
+#include "ui/skin/png_button.h"
+#include "ui/window_env.h"
+
+namespace tarnel::testing {
+
+class ScriptedPrompter : public Prompter {
+public:
+    PromptAnswer ask(std::string_view langKey, PromptButtons buttons, PromptIcon, const std::vector<std::string>&,
+                     bool) override {
+        asked.push_back(std::string(langKey));
+        if (!answers.empty()) {
+            const PromptAnswer next = answers.front();
+            answers.pop_front();
+            return next;
+        }
+        return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Ok;
+    }
+    std::vector<std::string> asked;
+    std::deque<PromptAnswer> answers;
+};
+
+// The main window as the editor sees it: a window with the key buttons the tests open the
+// editor for, recording what it is asked.
+class TestMainWindow : public MainWindowPort, public ProfileWindowPort {
+public:
+    TestMainWindow() {
+        widget.setGeometry(40, 40, 900, 320);
+        widget.setStyleSheet(QStringLiteral("background: #101216;"));
+        // A, Win and G1, placed as on the keyboard picture.
+        add(1058, QRect(80, 160, 46, 46));
+        add(1084, QRect(80, 260, 46, 46));
+        add(1000, QRect(20, 60, 46, 46));
+    }
+    QWidget* mainWidget() override { return &widget; }
+    void SetApplyPending(int value) override {
+        pending = value != 0;
+        ++pendingCalls;
+    }
+    bool IsApplyPending() const override { return pending; }
+    CPngButton* KeyButton(int controlId) override {
+        const auto it = buttons.find(controlId);
+        return it == buttons.end() ? nullptr : it->second;
+    }
+    void RefreshKeyButtons() override { ++refreshes; }
+    void RepaintKeys() override {}
+    void ResetKeyButtons() override {}
+    void ShowReportRate(int) override {}
+    void SyncProfileButtons() override {}
+    void ShowActiveProfileName() override {}
+
+    bool hasUnappliedChanges() const override { return pending; }
+    bool runApplyCommand() override { return true; }
+    void markClean() override { pending = false; }
+    void refreshKeyButtons() override { ++refreshes; }
+
+    QWidget widget;
+    std::map<int, CPngButton*> buttons;
+    bool pending = false;
+    int pendingCalls = 0;
+    int refreshes = 0;
+
+private:
+    void add(int controlId, QRect rect) {
+        QImage face(widget.size(), QImage::Format_RGB32);
+        face.fill(QColor(0x2A, 0x2E, 0x36));
+        QImage over = face;
+        over.fill(QColor(0x2B, 0x6F, 0xC2));
+        auto* b = new CPngButton(&widget);
+        b->setGeometry(rect);
+        b->SetImages(rect.x(), rect.y(), face, over, over, face, over, false);
+        buttons[controlId] = b;
+    }
+};
+
+// The keyboard (model A) connected, the window's services around it and the skin the build drew.
+class Host {
+public:
+    Host() {
+        context.paths.userDataDir = QDir(tmp.path()).filePath(QStringLiteral("user")).toStdString();
+        const std::string skins = TARNEL_SKIN_DIR;
+        context.paths.compositeSkinIni = skins + "/Composite.ini";
+        context.paths.compositeSkinDir = skins;
+        context.paths.helpDir = QDir(tmp.path()).filePath(QStringLiteral("Help/")).toStdString();
+        connected = ConnectFirst(connection, keyboard, context.link);
+        context.profileImage = CreateDefaultImage();
+        keyboard.clearLog();
+    }
+
+    KeyAction record(int bank, int slot) {
+        return ReadKeyAction(context.profileImage.keyArea(), RecordOf(bank, slot));
+    }
+    void setRecord(int bank, int slot, const KeyAction& a) {
+        WriteKeyAction(context.profileImage.keyArea(), RecordOf(bank, slot), a);
+    }
+
+    QTemporaryDir tmp;
+    sim::SimKeyboard keyboard;
+    DeviceConnection connection{keyboard};
+    AppContext context;
+    CommandSet commands{connection, context.link};
+    LightingControl lighting{commands};
+    ScriptedPrompter prompter;
+    TestMainWindow window;
+    LangText lang{TARNEL_DATA_DIR};
+    MemorySettingsStore settings;
+    ProfileEnv profiles{context, commands, prompter, window,
+                        [this](std::string_view key) { return lang.Text(key, 0); }, {}, {}};
+    WindowEnv env{context, commands, lighting, profiles, prompter, settings, lang, 0};
+    bool connected = false;
+};
+
+// Sends a key event for `evdev` to `target` as the window system would; true when something
+// took it (the editor swallowed it).
+inline bool SendKey(QWidget* target, QEvent::Type type, uint32_t evdev, bool autoRepeat = false,
+                    int qtKey = Qt::Key_unknown) {
+    QKeyEvent event(type, qtKey, Qt::NoModifier, NativeScanCodeOfEvdev(evdev), 0, 0, QString(), autoRepeat);
+    return QApplication::sendEvent(target, &event);
+}
+inline void TapKey(QWidget* target, uint32_t evdev) {
+    SendKey(target, QEvent::KeyPress, evdev);
+    SendKey(target, QEvent::KeyRelease, evdev);
+}
+
+inline QString ShotPath(const QString& name) { return QDir(QStringLiteral(TARNEL_SHOT_DIR)).filePath(name); }
+
+// The screen as a user sees it: each given top-level window painted where it stands.
+inline QImage ScreenShot(std::initializer_list<QWidget*> windows) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QImage image(screen.size(), QImage::Format_RGB32);
+    image.fill(QColor(0x30, 0x34, 0x3C));
+    QPainter painter(&image);
+    for (QWidget* w : windows) painter.drawPixmap(w->geometry().topLeft() - screen.topLeft(), w->grab());
+    return image;
+}
+
+}  // namespace tarnel::testing
