@@ -49,7 +49,7 @@ void BusyIndicator::Stop() {
     m_hideTimer.start(kBusyHideDelayMs, this);
 }
 
-bool BusyIndicator::visible() const { return m_picture->isVisible(); }
+bool BusyIndicator::visible() const { return m_picture->isVisibleTo(m_picture->parentWidget()); }
 
 void BusyIndicator::advance(bool paintNow) {
     m_picture->setPixmap(QPixmap::fromImage(m_frames[size_t(m_counter)]));

@@ -39,6 +39,7 @@ public:
     void Stop();
 
     bool running() const { return m_running; }
+    // Shown in the window (whether or not the window itself is on the screen).
     bool visible() const;
     int framesShown() const { return m_framesShown; }  // since construction
     int nextFrame() const { return m_counter; }
