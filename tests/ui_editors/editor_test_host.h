@@ -23,6 +23,7 @@
 #include "devicelink/device_connection.h"
 #include "devicelink/discovery.h"
 #include "model/lighting_control.h"
+#include "model/macro_area.h"
 #include "platform/key_event_adapter.h"
 #include "sim/sim_keyboard.h"
 #include "storage/lang_text.h"
@@ -111,6 +112,12 @@ public:
         context.paths.compositeSkinDir = skins;
         context.paths.helpDir = QDir(tmp.path()).filePath(QStringLiteral("Help/")).toStdString();
         connected = ConnectFirst(connection, keyboard, context.link);
+        // What the connection reads: the factory key table and the macro capacity.
+        DefaultMatrix matrix{};
+        const std::vector<uint8_t> factory = keyboard.area(sim::SimArea::FactoryKeyTable);
+        std::copy(factory.begin(), std::min(factory.end(), factory.begin() + ptrdiff_t(matrix.size())), matrix.begin());
+        context.setDefaultMatrix(matrix);
+        context.macroCapacity = keyboard.area(sim::SimArea::Info)[kInfoMacroUnitsOffset] * kMacroCapacityUnit;
         context.profileImage = CreateDefaultImage();
         keyboard.clearLog();
     }
@@ -120,6 +127,20 @@ public:
     }
     void setRecord(int bank, int slot, const KeyAction& a) {
         WriteKeyAction(context.profileImage.keyArea(), RecordOf(bank, slot), a);
+    }
+    void setMacros(const MacroList& list) {
+        context.profileImage.macroBlocks = MacroBlocksOf(list);
+        context.profileImage.macroCount = uint16_t(list.size());
+    }
+    MacroList macros() const {
+        return MacroListOfBlocks(context.profileImage.macroBlocks, context.profileImage.macroCount);
+    }
+    // The key table of `profile` as the keyboard holds it.
+    std::vector<uint8_t> keyboardTable(int profile) const {
+        const std::vector<uint8_t> all = keyboard.area(sim::SimArea::KeyTables);
+        const KeyboardModel& model = keyboard.model();
+        auto begin = all.begin() + profile * model.keyTableStride;
+        return {begin, begin + model.keyTableSize};
     }
 
     QTemporaryDir tmp;
