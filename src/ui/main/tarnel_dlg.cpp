@@ -52,7 +52,8 @@ struct CTarnelDlg::Runtime {
 
 namespace {
 constexpr int kWebLinkLimit = 260;
-}
+constexpr const char* kEffectListName = "CONTROL_XGcombox";  // the lighting panel's effect list (1146)
+}  // namespace
 
 CTarnelDlg::CTarnelDlg(const TarnelDlgServices& services, QWidget* parent)
     : CBaseDialog(parent, QString::fromStdString(services.context.paths.skinMainIni),
@@ -140,6 +141,7 @@ bool CTarnelDlg::OnInitDialog() {
     DlgWiring::EnsureUserData(m_services.context.paths);                              // 13
     if (!m_lighting->Setup())                                              // 14
         return fail(QStringLiteral("A picture of the lighting panel could not be loaded from \"%1\"").arg(skinDir));
+    if (QWidget* effects = findChild<QWidget*>(QString::fromLatin1(kEffectListName))) effects->installEventFilter(this);
     setWindowTitle(QString::fromStdString(m_services.lang.Text("MAIN_CAPTION", m_services.languageIndex)));  // 15
     setAccessibleName(windowTitle());
     m_services.platform.listenForRequests();
@@ -267,6 +269,16 @@ void CTarnelDlg::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_F1: m_chrome->OpenHelp(); event->accept(); return;
     default: CBaseDialog::keyPressEvent(event);
     }
+}
+
+bool CTarnelDlg::eventFilter(QObject* watched, QEvent* event) {
+    // The effect list writes the keyboard at every change: arrow keys do not step through it
+    // (its list still opens with F4 and is walked with the arrows there).
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right) return true;
+    }
+    return CBaseDialog::eventFilter(watched, event);
 }
 
 void CTarnelDlg::keyReleaseEvent(QKeyEvent* event) {
