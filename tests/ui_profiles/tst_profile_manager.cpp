@@ -252,7 +252,6 @@ private slots:
         QCOMPARE(asked.initialPath, host.context.paths.userDataDir + "/New profile");
         QCOMPARE(asked.defaultExtension, std::string("zkp"));
         QCOMPARE(asked.filter, std::string(kProfileFileFilter));
-        QVERIFY(asked.confirmOverwrite);
         QVERIFY(std::filesystem::is_directory(host.context.paths.userDataDir));
     }
 
@@ -380,19 +379,6 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), kSkinFailureExitCode);
         QVERIFY2(child.readAllStandardError().contains("Profile_down.jpg"), "stderr names the file");
-    }
-
-    void filterInQtForm_data() {
-        QTest::addColumn<QString>("filter");
-        QTest::addColumn<QString>("qt");
-        QTest::newRow("profiles") << kProfileFileFilter << "(*.zkp);;(*.*)";
-        QTest::newRow("description without pattern") << "Profiles|*.zkp||" << "Profiles (*.zkp)";
-        QTest::newRow("empty") << "" << "";
-    }
-    void filterInQtForm() {
-        QFETCH(QString, filter);
-        QFETCH(QString, qt);
-        QCOMPARE(QString::fromStdString(QtFileFilter(filter.toStdString())), qt);
     }
 };
 

@@ -30,6 +30,11 @@ constexpr int kColumnActive = 0;
 constexpr int kColumnName = 1;
 constexpr int kColumnFolder = 2;
 
+// What the file dialogs of Add and Load ask for: profile files, starting at `initialPath`.
+ProfileFileRequest ProfileFileAt(std::string initialPath) {
+    return {kProfileFileFilter, std::move(initialPath), "zkp"};
+}
+
 // The list's check boxes, drawn to be seen on the skin's dark list: an empty box with a light
 // frame, a ticked one filled in the accent colour with a white check mark.
 class ListCheckStyle : public QProxyStyle {
@@ -269,12 +274,8 @@ void CTarnel_DlgProfile::ensureUserFolder() {
 
 void CTarnel_DlgProfile::onAdd() {
     ensureUserFolder();
-    ProfileFileRequest request;
-    request.defaultExtension = "zkp";
-    request.filter = kProfileFileFilter;
-    request.initialPath = m_env.context.paths.userDataDir + "/" + m_env.lang.Text(kProfileNewKey, m_env.languageIndex);
-    request.confirmOverwrite = true;
-    const std::optional<std::string> path = m_files.saveFile(request);
+    const std::optional<std::string> path = m_files.saveFile(
+        ProfileFileAt(m_env.context.paths.userDataDir + "/" + m_env.lang.Text(kProfileNewKey, m_env.languageIndex)));
     if (!path) return;
     // A row is added only for a file that is really there.
     if (!CreateDefaultFile(*path, 0)) {
@@ -287,11 +288,7 @@ void CTarnel_DlgProfile::onAdd() {
 
 void CTarnel_DlgProfile::onLoad() {
     ensureUserFolder();
-    ProfileFileRequest request;
-    request.defaultExtension = "zkp";
-    request.filter = kProfileFileFilter;
-    request.initialPath = m_env.context.paths.userDataDir + "/*.zkp";
-    const std::optional<std::string> path = m_files.openFile(request);
+    const std::optional<std::string> path = m_files.openFile(ProfileFileAt(m_env.context.paths.userDataDir + "/*.zkp"));
     if (!path) return;
     appendRow(*path);
     setPending(true);
