@@ -172,10 +172,6 @@ void CommandContext::emit(const OutputTable& table, const std::string& jsonKey) 
     m_document[jsonKey] = table.toJson();
 }
 
-void CommandContext::flush() {
-    // Texts from files and the keyboard may hold bytes that are no UTF-8: replaced, not thrown.
-    if (json() && !m_document.is_null())
-        m_out << m_document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-}
+nlohmann::json CommandContext::takeDocument() { return std::move(m_document); }
 
 }  // namespace tarnel

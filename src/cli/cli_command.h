@@ -104,8 +104,8 @@ public:
     void emit(const std::vector<OutputField>& fields);
     void emit(const OutputTable& table, const std::string& jsonKey);
     nlohmann::json& document() { return m_document; }
-    // Prints the JSON document when one was built.
-    void flush();
+    // The JSON document built so far (null when none); RunCli prints it.
+    nlohmann::json takeDocument();
 
 private:
     const CliOptions& m_options;
@@ -150,5 +150,7 @@ int RunRestore(CommandContext& context);
 int RunShow(CommandContext& context);
 int RunAssign(CommandContext& context);
 int RunMacro(CommandContext& context);
+int RunKeys(CommandContext& context);
+int RunActions(CommandContext& context);
 
 }  // namespace tarnel

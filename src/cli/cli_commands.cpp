@@ -50,9 +50,13 @@ const CommandSpec kCommands[] = {
      "Reads the key tables of the three onboard profiles and the macros and writes them as a\n"
      "profile file (an existing FILE is replaced only when the whole backup succeeded).\n",
      RunBackup},
-    {"restore", "restore FILE", "write a profile file's three profiles and macros to the keyboard",
+    {"restore", "restore [--strict] FILE", "write a profile file's three profiles and macros to the keyboard",
      "Checks the profile file, loads it and writes all three profiles and the macros.\n"
-     "An invalid file is refused (exit 2) before anything is written.\n",
+     "An invalid file is refused (exit 2) before anything is written. What the keyboard\n"
+     "cannot hold as the file has it (a macro step of a mouse button or of a key without a\n"
+     "code, a delay over 40950 ms or not in tens of ms, a repeat count of 0, an assignment\n"
+     "that gives the key no code) is listed on stderr, one line each, before writing;\n"
+     "with --strict such a file is refused (exit 2) and nothing is written.\n",
      RunRestore, always},
     {"show", "show FILE", "decode a profile file (no keyboard needed)",
      "Lists, per profile, the keys that have an assignment and what they do, and the macros\n"
@@ -62,8 +66,13 @@ const CommandSpec kCommands[] = {
      "Reads the keyboard's profiles, sets KEY's assignment and writes it to the keyboard\n"
      "(--profile N: that profile instead of the active one).\n"
      "ACTION: default | disabled | key:KEY | mouse:left|right|middle|wheel-up|wheel-down\n"
-     "        | media:0..17 | function:0..10 | macro:ID (a macro the keyboard holds)\n"
-     "KEY: a key id (0x01E), a skin name (KEY_01E, FUNC_G3) or the key's name (A, Num Enter).\n",
+     "        | media:0..17|NAME | function:0..10|NAME | macro:ID (a macro the keyboard holds)\n"
+     "        (every name: tarnelctl actions)\n"
+     "KEY: a key id (0x01E), a skin name (KEY_01E, FUNC_G3) or the key's name or another\n"
+     "name of it (A, Num Enter, Escape, Left Ctrl, V+; every name: tarnelctl keys).\n"
+     "An action the keyboard cannot hold (key:Power, key:Copy) and a KEY the keyboard has\n"
+     "no position for (Mute) are refused before anything is written.\n"
+     "A KEY that begins with '-' goes after -- (tarnelctl assign -- - key:A).\n",
      RunAssign, always},
     {"macro", "macro list | add FILE.json | remove ID",
      "list, add or remove the keyboard's macros and apply",
@@ -85,6 +94,15 @@ const CommandSpec kCommands[] = {
      "                    keyboard; keys that used it return to their factory function, and the\n"
      "                    macros after it move up (macro list shows their new ids)\n",
      RunMacro, unlessListing},
+    {"keys", "keys", "every key with the names KEY takes, and where it can be used",
+     "Lists every key of the keyboard: its name, id, other names and skin name (all taken as\n"
+     "KEY, in any case), whether assign can give it an action, whether it can be another\n"
+     "key's action (key:KEY) and a macro step. No keyboard is needed.\n",
+     RunKeys},
+    {"actions", "actions", "the ACTION words of assign with every mouse, media and function name",
+     "Lists the ACTION syntax of assign and every mouse button, media key and keyboard\n"
+     "function with the number and the names it takes. No keyboard is needed.\n",
+     RunActions},
 };
 
 }  // namespace

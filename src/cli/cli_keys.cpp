@@ -46,7 +46,49 @@ KeyRef fnKey() {
     return key;
 }
 
+// Other names a key is known by: the key table's English names where the language file words
+// them differently, and common spellings. Matched in any case, after the language file's names.
+struct KeyAlias {
+    uint16_t keyId;
+    const char* name;
+};
+constexpr KeyAlias kKeyAliases[] = {
+    {0x001, "Escape"},      {0x00E, "BkSp"},          {0x01C, "Return"},
+    {0x01D, "Left Ctrl"},   {0x01D, "LCtrl"},         {0x01D, "Control"},
+    {0x02A, "Left Shift"},  {0x02A, "LShift"},        {0x038, "Left Alt"},
+    {0x038, "LAlt"},        {0x15B, "Left Win"},      {0x15B, "LWin"},
+    {0x15B, "Super"},       {0x11D, "RCtrl"},         {0x036, "RShift"},
+    {0x138, "RAlt"},        {0x138, "AltGr"},         {0x15C, "RWin"},
+    {0x15D, "Menu"},        {0x039, "Spacebar"},      {0x03A, "CapsLock"},
+    {0x145, "NumLock"},     {0x046, "ScrollLock"},    {0x137, "PrtSc"},
+    {0x137, "PrintScreen"}, {0x152, "Ins"},           {0x153, "Del"},
+    {0x149, "PgUp"},        {0x151, "PgDn"},          {0x029, "Grave"},
+    {0x029, "Backtick"},    {0x02B, "Backslash"},     {0x148, "↑"},
+    {0x150, "↓"},           {0x14B, "←"},             {0x14D, "→"},
+    {0x148, "Up Arrow"},
+    {0x150, "Down Arrow"},  {0x14B, "Left Arrow"},    {0x14D, "Right Arrow"},
+    {0x064, "F13"},         {0x070, "ROMA"},          {0x079, "CHG"},
+    {0x07B, "N-CHG"},       {0x110, "Prev Track"},    {0x110, "Previous"},
+    {0x119, "Next"},        {0x122, "Play"},          {0x122, "Pause Play"},
+    {0x124, "Stop Play"},   {0x12E, "V-"},            {0x12E, "Vol-"},
+    {0x130, "V+"},          {0x130, "Vol+"},          {0x120, "Volume Mute"},
+    {0x121, "Calc"},        {0x132, "WWW Home"},      {0x165, "WWW Search"},
+    {0x166, "WWW Favorite"}, {0x167, "WWW Refresh"},  {0x168, "WWW Stop"},
+    {0x169, "WWW Forward"}, {0x16A, "WWW Back"},      {0x16B, "My PC"},
+    {0x16D, "Player"},      {0x16E, "Pan Left"},      {0x16F, "Pan Right"},
+    {0x161, "Roll Up"},     {0x162, "Roll Down"},     {0x174, "Zoom-"},
+    {0x175, "Zoom+"},       {0x171, "Left Click"},    {0x172, "Right Click"},
+    {0x173, "Middle Click"},
+};
+
 }  // namespace
+
+std::vector<std::string> KeyAliases(uint16_t keyId) {
+    std::vector<std::string> names;
+    for (const KeyAlias& alias : kKeyAliases)
+        if (alias.keyId == keyId) names.emplace_back(alias.name);
+    return names;
+}
 
 std::string Utf8Of(std::u16string_view text) {
     std::string out;
@@ -130,6 +172,8 @@ std::optional<KeyRef> ParseKey(const std::string& text, const LangLookup& lang) 
         if (*entry.langKey && Lower(lang(entry.langKey)) == lower)
             return KeyRefOf(keyIdOfRow(row), lang);
     }
+    for (const KeyAlias& alias : kKeyAliases)
+        if (Lower(alias.name) == lower) return KeyRefOf(alias.keyId, lang);
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/key_table.h"
 
@@ -24,9 +25,12 @@ struct KeyRef {
     std::string skinName() const;
 };
 
-// "0x01E" (key id), "KEY_01E" / "FUNC_G3" / "KEY_FN" (skin names), "G3", "Fn" or the key's name
-// in `lang` ("A", "Num Enter", "right shift"); names and skin names in any case.
+// "0x01E" (key id), "KEY_01E" / "FUNC_G3" / "KEY_FN" (skin names), "G3", "Fn", the key's name
+// in `lang` ("A", "Num Enter", "right shift") or one of its aliases (KeyAliases: "Escape",
+// "Left Ctrl", "V+", "↑", "Prev Track", "F13"); names and skin names in any case.
 std::optional<KeyRef> ParseKey(const std::string& text, const LangLookup& lang);
+// The other names ParseKey takes for a key (beside the language file's name and its id).
+std::vector<std::string> KeyAliases(uint16_t keyId);
 // The name output shows for a matrix key (its English name).
 KeyRef KeyRefOf(uint16_t keyId, const LangLookup& lang);
 

@@ -60,6 +60,8 @@ private:
             if (!o.profile) return fail("--profile: '" + value + "' is no profile (0, 1 or 2)");
         } else if (!hasValue && (name == "--trace" || name == "--json")) {
             (name == "--trace" ? o.trace : o.json) = true;
+        } else if (!hasValue && name == "--strict") {
+            o.strict = true;
         } else if (!hasValue && (name == "--help" || name == "-h")) {
             o.help = true;
         } else {

@@ -16,6 +16,7 @@ struct CliOptions {
     std::optional<int> profile;             // --profile N (0..2)
     bool trace = false;
     bool json = false;
+    bool strict = false;  // restore: refuse a file that would change on its way to the keyboard
     bool help = false;
     std::string command;            // empty when none was given
     std::vector<std::string> args;  // the command's arguments, in order

@@ -62,8 +62,11 @@ int RunList(CommandContext& context) {
         std::unique_ptr<HidDevice> device = backend.open(path, HidOpenOptions{}, &error);
         std::string role = device ? roleOf(device->caps()) : openErrorText(error);
         found = found || (device && IsCommandCollection(device->caps()));
-        table.addRow({modelName(*model), HexText(model->vendorId, 4), HexText(model->productId, 4),
-                      role, path});
+        // Numbers as numbers in JSON; hexadecimal, as the ids are written, in text.
+        const auto id = [&](uint16_t v) {
+            return context.json() ? nlohmann::json(v) : nlohmann::json(HexText(v, 4));
+        };
+        table.addRow({modelName(*model), id(model->vendorId), id(model->productId), role, path});
     }
     if (!table.rows.empty() || context.json()) context.emit(table, "interfaces");
     if (found) return ExitOk;

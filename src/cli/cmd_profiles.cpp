@@ -6,9 +6,11 @@
 #include <system_error>
 
 #include "app/app_context.h"
+#include "cli/cli_actions.h"
 #include "cli/cli_command.h"
 #include "cli/cli_keys.h"
 #include "cli/cli_macro_file.h"
+#include "cli/cli_restore_check.h"
 #include "devicelink/result.h"
 #include "model/key_writer.h"
 #include "model/key_button_port.h"
@@ -31,21 +33,6 @@ int checkProfileFile(CommandContext& context, const std::string& path) {
     return context.inputError("'" + path + "' is not a profile file this tool reads: " + problem);
 }
 
-std::string kindName(uint16_t kind) {
-    switch (kind) {
-        case KindDefault: return "default";
-        case KindDisabled: return "disabled";
-        case KindKey: return "key";
-        case KindRunProgram: return "program";
-        case KindMacro: return "macro";
-        case KindStopMacro: return "stop macro";
-        case KindTextBlock: return "text";
-        case KindMedia: return "media";
-        case KindFunction: return "function";
-        default: return "kind " + std::to_string(kind);
-    }
-}
-
 // The name of a record slot as the key buttons show it.
 std::string slotName(int slot, const LangLookup& lang) {
     if (slot < kFirstSpecialSlot) return keyDisplayName(KeyOfSlot(slot), lang);
@@ -63,49 +50,90 @@ MacroNameLookup macroNames(const MacroList& list) {
     };
 }
 
+// Steps a text line shows of one macro; the rest is summarised (--json lists every step).
+constexpr size_t kStepsShown = 16;
+
+nlohmann::json macroJson(const MacroRecord& m, const LangLookup& lang) {
+    nlohmann::json steps = nlohmann::json::array();
+    for (size_t i = 0; i < StoredActionCount(m); ++i) {
+        const MacroAction& a = m.actions[i];
+        steps.push_back({{"key", a.keyId ? nlohmann::json(keyDisplayName(a.keyId, lang)) : nlohmann::json()},
+                         {"keyId", a.keyId},
+                         {"state", a.state == MacroRelease ? "release" : "press"},
+                         {"delayMs", a.delayMs}});
+    }
+    return {{"id", m.macroId}, {"name", Utf8Of(StoredMacroName(m))}, {"repeat", m.repeatCount},
+            {"steps", steps}};
+}
+
+// "press A 50 ms, release A, pause 100 ms, ... and 3990 more steps"
+std::string stepsText(const MacroRecord& m, const LangLookup& lang) {
+    std::string text;
+    const size_t count = StoredActionCount(m);
+    for (size_t i = 0; i < count && i < kStepsShown; ++i) {
+        const MacroAction& a = m.actions[i];
+        std::string step = a.keyId == 0 ? std::string("pause (no key)")
+                                        : std::string(a.state == MacroRelease ? "release " : "press ") +
+                                              Printable(keyDisplayName(a.keyId, lang), 40);
+        if (a.delayMs) step += " " + std::to_string(a.delayMs) + " ms";
+        text += (text.empty() ? "" : ", ") + step;
+    }
+    if (count > kStepsShown)
+        text += ", ... and " + std::to_string(count - kStepsShown) + " more steps (--json lists them all)";
+    return text;
+}
+
+void printMacro(std::ostream& out, const MacroRecord& m, const LangLookup& lang) {
+    out << "  " << m.macroId << "  " << Printable(Utf8Of(StoredMacroName(m)), 80) << " (repeat "
+        << int(m.repeatCount) << ", " << StoredActionCount(m) << " steps)";
+    if (StoredActionCount(m)) out << ": " << stepsText(m, lang);
+    out << '\n';
+}
+
 // Every macro of the list with its steps.
 void emitMacros(CommandContext& context, const MacroList& macros) {
     const LangLookup lang = context.lookup();
-    nlohmann::json macroList = nlohmann::json::array();
-    if (!context.json()) context.out() << "Macros: " << macros.size() << '\n';
-    for (const auto& m : macros) {
-        nlohmann::json steps = nlohmann::json::array();
-        std::string stepText;
-        for (size_t i = 0; i < StoredActionCount(m); ++i) {
-            const MacroAction& a = m.actions[i];
-            std::string key = a.keyId ? keyDisplayName(a.keyId, lang) : std::string("-");
-            std::string state = a.state == MacroRelease ? "release" : "press";
-            steps.push_back({{"key", key}, {"state", state}, {"delayMs", a.delayMs}});
-            stepText += (stepText.empty() ? "" : ", ") + state + " " + key +
-                        (a.delayMs ? " " + std::to_string(a.delayMs) + " ms" : "");
-        }
-        std::string name = Utf8Of(StoredMacroName(m));
-        macroList.push_back({{"id", m.macroId}, {"name", name}, {"repeat", m.repeatCount},
-                             {"steps", steps}});
-        if (!context.json())
-            context.out() << "  " << m.macroId << "  " << name << " (repeat " << int(m.repeatCount)
-                          << ", " << StoredActionCount(m) << " steps): " << stepText << '\n';
+    if (context.json()) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& m : macros) list.push_back(macroJson(m, lang));
+        context.document()["macros"] = list;
+        return;
     }
-    if (context.json()) context.document()["macros"] = macroList;
+    context.out() << "Macros: " << macros.size() << '\n';
+    for (const auto& m : macros) printMacro(context.out(), m, lang);
+}
+
+// One assignment as show and assign give it: JSON members, or the text of a table row.
+nlohmann::json assignmentJson(const std::string& name, int slot, const KeyAction& action,
+                              const ActionContext& actionContext) {
+    nlohmann::json key = {{"key", name}, {"slot", slot}};
+    if (slot < kFirstSpecialSlot) key["keyId"] = KeyOfSlot(slot);
+    key["action"] = ActionJson(action, actionContext);
+    key["text"] = name + ": " + ActionText(action, actionContext);
+    return key;
 }
 
 // Every assigned record of banks 0..2 and every macro of the list.
 void emitProfiles(CommandContext& context, const ProfileImage& image) {
     const LangLookup lang = context.lookup();
     const MacroList macros = MacroListOfBlocks(image.macroBlocks, image.macroCount);
-    const MacroNameLookup names = macroNames(macros);
+    ActionContext actionContext{lang, macroNames(macros), {}};
     nlohmann::json profiles = nlohmann::json::array();
     for (int bank = 0; bank < kSlotCount; ++bank) {
         OutputTable keys{{{"key", "KEY"}, {"slot", "SLOT"}, {"kind", "KIND"}, {"text", "ASSIGNMENT"}}, {}};
+        nlohmann::json list = nlohmann::json::array();
         for (int slot = 0; slot < kBankSlots; ++slot) {
-            KeyAction action = ReadKeyAction(image.keyArea(), RecordOf(bank, slot));
+            const int record = RecordOf(bank, slot);
+            KeyAction action = ReadKeyAction(image.keyArea(), record);
             if (action.kind == KindDefault) continue;
             std::string name = slotName(slot, lang);
-            keys.addRow({name, slot, kindName(action.kind),
-                         DescribeKeyAction(name, action, lang, names).text});
+            actionContext.string = Utf8Of(image.actionStrings.text(record));
+            nlohmann::json entry = assignmentJson(name, slot, action, actionContext);
+            keys.addRow({Printable(name, 40), slot, entry["action"]["kind"], ActionText(action, actionContext)});
+            list.push_back(std::move(entry));
         }
         if (context.json()) {
-            profiles.push_back({{"profile", bank}, {"keys", keys.toJson()}});
+            profiles.push_back({{"profile", bank}, {"keys", list}});
         } else {
             context.out() << "Profile " << bank << ": " << keys.rows.size() << " keys assigned\n";
             if (!keys.rows.empty()) PrintTable(context.out(), keys);
@@ -122,57 +150,6 @@ int storeFailure(CommandContext& context, CliSession& keyboard, const std::strin
     if (context.prompter().shown(kMacroTooLongKey)) return ExitUsage;
     return context.inputError(file.empty() ? "the profiles could not be read or written"
                                            : "cannot write the file '" + file + "'");
-}
-
-// ACTION of `assign` as a record (param and value filled in by the caller's slot rules).
-std::optional<KeyAction> parseAction(CommandContext& context, const std::string& text,
-                                     std::string& error) {
-    KeyAction action;
-    std::string lower = Lower(text);
-    size_t colon = text.find(':');
-    std::string kind = Lower(text.substr(0, colon));
-    std::string arg = colon == std::string::npos ? std::string() : text.substr(colon + 1);
-    if (colon == std::string::npos && lower == "default") return action;
-    if (colon == std::string::npos && lower == "disabled") {
-        action.kind = KindDisabled;
-        return action;
-    }
-    std::optional<int> n;
-    if (kind == "key") {
-        std::optional<KeyRef> key = ParseKey(arg, context.lookup());
-        if (key && key->keyId) {
-            action.kind = KindKey;
-            action.value = key->keyId;
-            return action;
-        }
-        error = "unknown key '" + arg + "'";
-    } else if (kind == "mouse") {
-        const char* const names[] = {"left", "right", "middle", "wheel-up", "wheel-down"};
-        for (int i = 0; i < kMouseChoiceCount; ++i)
-            if (Lower(arg) == names[i]) {
-                action.kind = KindKey;
-                action.value = mouseChoices()[size_t(i)].keyId;
-                return action;
-            }
-        error = "mouse:" + arg + ": not left, right, middle, wheel-up or wheel-down";
-    } else if (kind == "media" && (n = ParseIntInRange(arg, 0, kMediaCount - 1))) {
-        action.kind = KindMedia;
-        action.value = uint32_t(*n);
-        return action;
-    } else if (kind == "function" && (n = ParseIntInRange(arg, 0, kFunctionCount - 1))) {
-        action.kind = KindFunction;
-        action.value = uint32_t(*n);
-        return action;
-    } else if (kind == "macro" && (n = ParseIntInRange(arg, 1, kMaxMacroId))) {
-        action.kind = KindMacro;
-        action.value = uint32_t(*n);
-        return action;
-    } else if (kind == "media" || kind == "function" || kind == "macro") {
-        error = text + ": " + (kind == "media" ? "not 0..17" : kind == "function" ? "not 0..10" : "not 1..100");
-    } else {
-        error = "unknown action '" + text + "'";
-    }
-    return std::nullopt;
 }
 
 // LoadFromKeyboard, and whether it read the keyboard: a read that failed leaves a default
@@ -266,17 +243,19 @@ int macroAdd(CommandContext& context, const std::string& file) {
     if (!macro->name.empty() && added.name != macro->name)
         context.warn("the name '" + Utf8Of(macro->name) +
                      "' is empty or begins another macro's name; the macro is named '" + name + "'");
-    context.emit({{"id", "Macro", added.macroId, ""},
-                  {"name", "Name", name, ""},
-                  {"repeat", "Repeat", added.repeatCount, ""},
-                  {"steps", "Steps", added.actions.size(), ""}});
+    if (context.json()) {
+        context.document()["macro"] = macroJson(added, context.lookup());
+        return ExitOk;
+    }
+    context.out() << "Added macro:\n";
+    printMacro(context.out(), added, context.lookup());
     return ExitOk;
 }
 
 int macroRemove(CommandContext& context, const std::string& idText) {
     std::optional<int> id = ParseIntInRange(idText, 1, kMaxMacroId);
     if (!id) return context.inputError("macro id '" + idText + "' is not 1..100");
-    std::string name;
+    MacroRecord removed;
     int keysReset = 0;
     int rc = editMacros(context, [&](MacroWorkingList& list, ProfileImage& image) {
         if (list.indexOfId(*id) < 0) {
@@ -288,13 +267,18 @@ int macroRemove(CommandContext& context, const std::string& idText) {
             keysReset += a.kind == KindMacro && a.value == uint32_t(*id);
         }
         list.SelectMacroById(*id);
-        name = Utf8Of(list.current()->name);
+        removed = *list.current();
         return list.DeleteMacro(image.keyArea()) ? int(ExitOk) : int(ExitUsage);
     });
     if (rc != ExitOk) return rc;
-    context.emit({{"id", "Removed macro", *id, ""},
-                  {"name", "Name", name, ""},
-                  {"keysReset", "Keys back to their factory function", keysReset, ""}});
+    if (context.json()) {
+        context.document()["removed"] = macroJson(removed, context.lookup());
+        context.document()["keysReset"] = keysReset;
+        return ExitOk;
+    }
+    context.out() << "Removed macro:\n";
+    printMacro(context.out(), removed, context.lookup());
+    context.out() << "Keys back to their factory function: " << keysReset << '\n';
     return ExitOk;
 }
 }  // namespace
@@ -338,6 +322,15 @@ int RunRestore(CommandContext& context) {
     if (context.args().size() != 1) return context.usageError("FILE is missing");
     const std::string& file = context.args()[0];
     if (int rc = checkProfileFile(context, file); rc != ExitOk) return rc;
+    // What the keyboard cannot hold as the file has it is said before anything is written.
+    std::optional<ProfileImage> image = LoadFile(file);
+    if (!image) return context.inputError("cannot read the profile file '" + file + "'");
+    const std::vector<std::string> changes = RestoreChanges(*image, context.lookup());
+    for (const auto& change : changes) context.warn(change);
+    if (!changes.empty() && context.options().strict)
+        return context.inputError("refused (--strict): the keyboard would not hold the file as it is (" +
+                                  std::to_string(changes.size()) + " changes above); nothing was written");
+    if (context.json()) context.document()["changes"] = changes;
     int exitCode = ExitOk;
     CliSession* keyboard = context.keyboard(exitCode);
     if (!keyboard) return exitCode;
@@ -352,7 +345,7 @@ int RunRestore(CommandContext& context) {
     }
     std::lock_guard<std::recursive_mutex> data(keyboard->context().dataLock);
     context.emit({{"file", "Restored from", file, ""},
-                  {"macros", "Macros", keyboard->context().profileImage.macroCount, ""}});
+                  {"macroCount", "Macros", keyboard->context().profileImage.macroCount, ""}});
     return ExitOk;
 }
 
@@ -378,7 +371,7 @@ int RunAssign(CommandContext& context) {
     if (!key) return context.inputError("unknown key '" + context.args()[0] + "'");
     if (key->slot() <= 0) return context.inputError("the key '" + context.args()[0] + "' takes no assignment");
     std::string error;
-    std::optional<KeyAction> action = parseAction(context, context.args()[1], error);
+    std::optional<KeyAction> action = ParseAction(context.args()[1], context.lookup(), error);
     if (!action) return context.inputError(error);
     // Refused before anything is sent: an action the keyboard would store as "no code" leaves
     // the key dead while the assignment reads as made.
@@ -426,13 +419,17 @@ int RunAssign(CommandContext& context) {
     SaveCache(*env, false);
     // A profile other than the active one is written with the other two, as they were read.
     if (ApplyToKeyboard(*env, bank != active) != 1) return storeFailure(context, *keyboard, "");
-    std::string text = DescribeKeyAction(key->name, written, context.lookup(),
-                                         macroNames(MacroListOfBlocks(image.macroBlocks, image.macroCount)))
-                           .text;
+    const ActionContext actionContext{context.lookup(),
+                                      macroNames(MacroListOfBlocks(image.macroBlocks, image.macroCount)), {}};
+    if (context.json()) {
+        nlohmann::json entry = assignmentJson(key->name, slot, written, actionContext);
+        entry["profile"] = bank;
+        context.document() = entry;
+        return ExitOk;
+    }
     context.emit({{"profile", "Profile", bank, ""},
                   {"key", "Key", key->name, ""},
-                  {"kind", "Kind", kindName(written.kind), ""},
-                  {"text", "Assignment", text, ""}});
+                  {"text", "Assignment", ActionText(written, actionContext), ""}});
     return ExitOk;
 }
 

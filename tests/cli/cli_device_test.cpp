@@ -118,7 +118,7 @@ TEST_F(CliTest, ListShowsTheSimulatedKeyboardsInterfaces) {
     int commands = 0;
     for (const auto& i : interfaces) {
         EXPECT_EQ(i.at("model"), "B");
-        EXPECT_EQ(i.at("vendorId"), "0x320F");
+        EXPECT_EQ(i.at("vendorId"), 0x320F);
         commands += i.at("interface") == "command";
     }
     EXPECT_EQ(commands, 1);

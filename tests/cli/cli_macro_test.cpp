@@ -42,7 +42,7 @@ TEST_F(CliMacroTest, AddedMacrosAreListedWithTheirSteps) {
         {"key": "h", "state": "press"}, {"key": "0x023", "state": "up", "delay": 40000},
         {"key": "Right Shift", "state": "release"}]})");
     ASSERT_EQ(r.exitCode, ExitOk) << r.err;
-    EXPECT_EQ(r.json().at("id"), 1);
+    EXPECT_EQ(r.json().at("macro").at("id"), 1);
     ASSERT_EQ(add(R"({"steps": []})").exitCode, ExitOk);
 
     nlohmann::json list = macros();
@@ -50,13 +50,35 @@ TEST_F(CliMacroTest, AddedMacrosAreListedWithTheirSteps) {
     EXPECT_EQ(list[0].at("name"), "Hi");
     EXPECT_EQ(list[0].at("repeat"), 3);
     EXPECT_EQ(list[0].at("steps"), nlohmann::json::parse(R"([
-        {"key": "Right Shift", "state": "press", "delayMs": 120},
-        {"key": "H", "state": "press", "delayMs": 0},
-        {"key": "H", "state": "release", "delayMs": 40000},
-        {"key": "Right Shift", "state": "release", "delayMs": 0}])"));
+        {"key": "Right Shift", "keyId": 54, "state": "press", "delayMs": 120},
+        {"key": "H", "keyId": 35, "state": "press", "delayMs": 0},
+        {"key": "H", "keyId": 35, "state": "release", "delayMs": 40000},
+        {"key": "Right Shift", "keyId": 54, "state": "release", "delayMs": 0}])"));
+    // What macro add printed is the macro as macro list gives it.
+    EXPECT_EQ(r.json().at("macro"), list[0]);
     EXPECT_EQ(list[1].at("id"), 2);
     EXPECT_EQ(list[1].at("name"), "Macro 1");
     EXPECT_EQ(list[1].at("repeat"), 1);
+}
+
+// A macro as macro list prints it (the whole document too) goes back in with macro add.
+TEST_F(CliMacroTest, WhatMacroListPrintsMacroAddTakes) {
+    ASSERT_EQ(add(R"({"name": "Orig", "repeat": 2, "steps": [
+        {"key": "Escape", "state": "press", "delayMs": 30}, {"key": null, "state": "press", "delayMs": 500},
+        {"keyId": 1, "state": "release"}]})").exitCode, ExitOk);
+    CliRun listed = run({simulate(), "--json", "macro", "list"});
+    const nlohmann::json first = listed.json().at("macros")[0];
+    EXPECT_TRUE(first.at("steps")[1].at("key").is_null()) << "the pause step has no key name";
+    put(path("one.json"), first.dump());
+    put(path("all.json"), listed.out);
+    for (const char* file : {"one.json", "all.json"}) {
+        CliRun again = run({simulate(), "--json", "macro", "add", path(file)});
+        ASSERT_EQ(again.exitCode, ExitOk) << again.err;
+        nlohmann::json copy = again.json().at("macro");
+        EXPECT_EQ(copy.at("steps"), first.at("steps")) << file;
+        EXPECT_EQ(copy.at("repeat"), 2);
+        EXPECT_NE(copy.at("id"), first.at("id"));
+    }
 }
 
 TEST_F(CliMacroTest, RemovingAMacroReturnsItsKeysToTheirFactoryFunction) {
@@ -68,12 +90,12 @@ TEST_F(CliMacroTest, RemovingAMacroReturnsItsKeysToTheirFactoryFunction) {
 
     CliRun r = run({simulate(), "--json", "macro", "remove", "1"});
     ASSERT_EQ(r.exitCode, ExitOk) << r.err;
-    EXPECT_EQ(r.json().at("name"), "One");
+    EXPECT_EQ(r.json().at("removed").at("name"), "One");
     EXPECT_EQ(r.json().at("keysReset"), 2);
     EXPECT_TRUE(r.err.empty()) << r.err;  // the question about its keys is not asked
 
     // Tab follows its macro, which is now the first one the keyboard holds.
-    EXPECT_EQ(assignments(), (std::map<std::string, std::string>{{"0/Tab", "Tab: Macro (Two)"}}));
+    EXPECT_EQ(assignments(), (std::map<std::string, std::string>{{"0/Tab", "Tab: Macro 1 (Two)"}}));
     nlohmann::json list = macros();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].at("id"), 1);

@@ -25,7 +25,7 @@ protected:
         for (const auto& profile : document.at("profiles"))
             for (const auto& key : profile.at("keys"))
                 kinds[std::to_string(profile.at("profile").get<int>()) + "/" +
-                      key.at("key").get<std::string>()] = key.at("kind");
+                      key.at("key").get<std::string>()] = key.at("action").at("kind");
         return kinds;
     }
     // The command bytes of the requests of a --trace run.
@@ -55,7 +55,7 @@ TEST_F(CliProfilesTest, ShowOfABackupListsEveryAssignment) {
     ASSERT_EQ(run({simulate(), "backup", path("all.zkp")}).exitCode, ExitOk);
     std::map<std::string, std::string> expected = {
         {"0/A", "key"},     {"0/Right Shift", "disabled"}, {"0/G3", "media"},
-        {"0/Esc", "function"}, {"0/Num Enter", "key"},     {"0/Space", "key"},
+        {"0/Esc", "function"}, {"0/Num Enter", "mouse"},   {"0/Space", "mouse"},
         {"2/Tab", "key"},
     };
     EXPECT_EQ(shown(path("all.zkp")), expected);
@@ -69,7 +69,9 @@ TEST_F(CliProfilesTest, ShowOfABackupListsEveryAssignment) {
     EXPECT_EQ(shown(path("after.zkp")), expected);
 
     CliRun text = run({"show", path("after.zkp")});
-    EXPECT_NE(text.out.find("G3: Media ("), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Media (Next Track)"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Function 3 (Keyboard function 4)"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("disabled (does nothing)"), std::string::npos) << text.out;
 }
 
 TEST_F(CliProfilesTest, BackupThenRestoreLeavesTheKeyboardAsItWas) {
@@ -275,8 +277,8 @@ TEST_F(CliProfilesTest, MacroListAndAssignToAMacro) {
     EXPECT_EQ(macros[0].at("name"), "Hello");
     EXPECT_EQ(macros[0].at("repeat"), 3);
     EXPECT_EQ(macros[0].at("steps"),
-              nlohmann::json::parse(R"([{"key":"A","state":"press","delayMs":20},
-                                        {"key":"A","state":"release","delayMs":0}])"));
+              nlohmann::json::parse(R"([{"key":"A","keyId":30,"state":"press","delayMs":20},
+                                        {"key":"A","keyId":30,"state":"release","delayMs":0}])"));
     EXPECT_EQ(macros[1].at("steps")[0].at("key"), "B");
 
     ASSERT_EQ(run({simulate(), "profile"}).exitCode, ExitOk);
