@@ -84,6 +84,7 @@ private slots:
     void previewRunsOnlyWhileShownWithTheViewOn();
     void previewPaintsOnlyChangedKeys();
     void announcementsAndDefaults();
+    void missingPictureFailsSetupAndThePortStaysInert();
 };
 
 void TestLightingPanel::setupPlacesEveryControlFromTheSkin() {
@@ -505,6 +506,31 @@ void TestLightingPanel::announcementsAndDefaults() {
     UserSettingsFile(h.context.paths.userSettingsIni).WriteDengCheck(true);
     h.panel->Reloaded();
     QVERIFY(h.panel->lightingView());
+}
+
+// A skin without one of the panel's pictures: Setup fails naming the file, and whatever the
+// window calls afterwards does nothing (no control exists to be shown or written from).
+void TestLightingPanel::missingPictureFailsSetupAndThePortStaysInert() {
+    Host h;
+    QTemporaryDir spoilt;
+    const QDir from(QString::fromStdString(h.context.paths.skinDir));
+    for (const QString& name : from.entryList(QDir::Files))
+        if (name != QStringLiteral("kuosan.bmp")) QFile::copy(from.filePath(name), QDir(spoilt.path()).filePath(name));
+    h.context.paths.skinDir = spoilt.path().toStdString() + "/";
+    h.context.paths.skinMainIni = h.context.paths.skinDir + "Main.ini";
+    LightingPanel panel(h.env, h.window);
+    QVERIFY(!panel.Setup());
+    QVERIFY2(panel.setupError().contains(QStringLiteral("kuosan.bmp")), qPrintable(panel.setupError()));
+    h.keyboard.clearLog();
+    panel.Reloaded();
+    panel.ToggleLightingView();
+    panel.PaintKey(kEsc);
+    panel.RestoreLightingDefaults();
+    panel.SetLanguage(0);
+    panel.SetWindowVisible(true);
+    QVERIFY(!panel.lightingView());
+    QVERIFY(!panel.preview().running());
+    for (const Sent& s : h.sent()) QVERIFY(s.command != 6 && s.command != 17);  // nothing written
 }
 
 QTEST_MAIN(TestLightingPanel)

@@ -155,6 +155,7 @@ void LightingPanel::setTexts() {
 
 void LightingPanel::SetLanguage(int languageIndex) {
     m_language = languageIndex;
+    if (!ready()) return;
     setTexts();
     FillPanel();
 }

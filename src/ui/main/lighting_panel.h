@@ -69,6 +69,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Setup has placed the controls; before that (or after a failed Setup) the port does nothing.
+    bool ready() const { return m_effects != nullptr; }
     void createControls();
     void placeControls();
     void placeDirection(int effect);

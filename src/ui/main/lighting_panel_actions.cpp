@@ -36,6 +36,7 @@ bool LightingPanel::check(int result) {
 }
 
 void LightingPanel::OnEffectChosen(int listIndex) {
+    if (!ready()) return;
     const int effect = m_env.lighting.effectSlots().EffectAt(listIndex);
     m_window.ResetKeyButtons();
     m_preview->Forget(true);
@@ -49,6 +50,7 @@ void LightingPanel::OnEffectChosen(int listIndex) {
 }
 
 void LightingPanel::OnSlider(int controlId, int position) {
+    if (!ready()) return;
     CBitmapSlider* slider = controlId == IdBrightnessSlider ? m_brightness : controlId == IdSpeedSlider ? m_speed : nullptr;
     if (!slider || !slider->sliderEnabled()) return;
     slider->SetPos(position);
@@ -60,10 +62,12 @@ void LightingPanel::OnSlider(int controlId, int position) {
 }
 
 void LightingPanel::OnDirection(bool first) {
+    if (!ready()) return;
     if (check(m_env.lighting.SetDirection(first))) showDirection();
 }
 
 void LightingPanel::OnColor(ColorGroup group, uint32_t colour) {
+    if (!ready()) return;
     (void)group;  // both groups change the same colour and turn multicolour off
     if (!check(m_env.lighting.SetColor(colour))) return;
     m_colorA->SetColor(colour);
@@ -73,14 +77,17 @@ void LightingPanel::OnColor(ColorGroup group, uint32_t colour) {
 
 // Both pictures stand for the one multicolour byte, so either toggles it for both.
 void LightingPanel::OnMulticolor(ColorGroup) {
+    if (!ready()) return;
     if (check(m_env.lighting.SetMulticolor(!m_env.lighting.fields().multicolor))) showMulticolor();
 }
 
 void LightingPanel::OnColorChoice(int choice) {
+    if (!ready()) return;
     if (check(m_env.lighting.SetColorChoice(choice))) showColorChoice();
 }
 
 void LightingPanel::ToggleLightingView() {
+    if (!ready()) return;
     if (m_view)
         turnViewOff();
     else
@@ -115,6 +122,7 @@ void LightingPanel::turnViewOn() {
 }
 
 void LightingPanel::PaintKey(int controlId) {
+    if (!ready()) return;
     if (!m_view) return;
     if (m_stroke.count(controlId)) {  // painted by the drag that ended on it
         m_stroke.erase(controlId);
@@ -181,6 +189,7 @@ bool LightingPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LightingPanel::ProfileChosen(int profile) {
+    if (!ready()) return;
     readLighting(false);
     if (m_env.lighting.IsUserModeSupported()) {
         m_user->RefillNames(profile);
@@ -192,6 +201,7 @@ void LightingPanel::ProfileChosen(int profile) {
 }
 
 void LightingPanel::Reloaded() {
+    if (!ready()) return;
     readLighting(true);
     const int profile = m_env.lighting.currentProfile();
     if (m_env.lighting.IsUserModeSupported()) {
@@ -204,6 +214,7 @@ void LightingPanel::Reloaded() {
 }
 
 void LightingPanel::LightingAnnounced() {
+    if (!ready()) return;
     readLighting(false);
     FillPanel();
 }
@@ -211,6 +222,7 @@ void LightingPanel::LightingAnnounced() {
 // The keyboard went back to its factory lighting: every profile's user modes start again from
 // the template, then the panel shows the keyboard's state.
 void LightingPanel::ResetUserLighting() {
+    if (!ready()) return;
     LinkState& link = m_env.context.link;
     link.activeProfileCache.store(-1);  // ask the keyboard, not the cache
     const int active = m_env.commands.GetActiveProfile();
@@ -233,6 +245,7 @@ void LightingPanel::ResetUserLighting() {
 }
 
 void LightingPanel::RestoreLightingDefaults() {
+    if (!ready()) return;
     const int listIndex = m_env.lighting.effectSlots().EffectIndex(1);
     if (listIndex >= 0) {  // else the default record alone sets effect 1
         {

@@ -13,7 +13,7 @@ namespace {
 using K = LightingControlKind;
 
 constexpr LightingControlSpec kSpecs[] = {
-    {IdViewToggle, "CONTROL_DengStaPic", "", K::Picture},
+    {IdViewToggle, "CONTROL_DengStaPic", "Deng", K::Picture},
     {IdTitle, "CONTROL_DengStatic", "Deng", K::Label},
     {IdEffectList, "CONTROL_XGcombox", "", K::EffectList},
     {IdBrightnessLabel, "CONTROL_LightStatic", "Light", K::Label},
