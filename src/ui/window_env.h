@@ -55,6 +55,13 @@ public:
     virtual void SyncProfileButtons() = 0;
     // The profile button (1005) shows the active profile's name.
     virtual void ShowActiveProfileName() = 0;
+    // The reload of 'PROF', for a part that changed the keyboard's active profile (the profile
+    // manager's Apply): LoadFromKeyboard, Apply refused while a default image stands in for
+    // tables that could not be read, no unapplied changes, SyncProfileButtons, the profile's
+    // name, and the lighting panel read for the profile now edited. The main window implements
+    // it; the default returns false, and the caller then loads the image and syncs the buttons
+    // itself (stand-in windows of tests).
+    virtual bool ReloadProfile() { return false; }
 };
 
 // The lighting panel as the main window drives it (ui/main/lighting_panel*).

@@ -90,6 +90,10 @@ public:
     void ShowReportRate(int) override {}
     void SyncProfileButtons() override { calls.push_back("SyncProfileButtons"); }
     void ShowActiveProfileName() override { calls.push_back("ShowActiveProfileName"); }
+    bool ReloadProfile() override {
+        calls.push_back("ReloadProfile");
+        return reloadsItself;
+    }
 
     // ProfileWindowPort
     bool hasUnappliedChanges() const override { return pending; }
@@ -105,6 +109,7 @@ public:
 
     QWidget widget;
     bool pending = false;
+    bool reloadsItself = false;  // as the main window: its own reload of 'PROF'
     std::vector<std::string> calls;
 };
 

@@ -183,6 +183,25 @@ private slots:
         QCOMPARE(host.settings.readText("PROFILES", "PROFILE00"), std::optional<std::string>("3"));
     }
 
+    // The main window reloads as on connection (its reload also refuses Apply after a failed
+    // read and reads the lighting); the dialog then loads nothing itself.
+    void applyUsesTheWindowsReload() {
+        Host host;
+        host.window.reloadsItself = true;
+        Dlg& dialog = host.dialogs().manager();
+        Host::whileOpen(dialog, [&] { host.dialogs().OpenProfileManager(); },
+                        [&] {
+                            tick(dialog, 1);
+                            host.keyboard.clearLog();
+                            click(dialog, Dlg::IdOk);
+                        });
+        QCOMPARE(host.keyboardActiveProfile(), 1);
+        QVERIFY(host.window.called("ReloadProfile"));
+        QVERIFY(host.requestsOf(CmdCodeReadKeyTable).empty());
+        QVERIFY(!host.window.called("SyncProfileButtons"));
+        QVERIFY(host.window.called("SetApplyPending 0"));
+    }
+
     // No row ticked: the keyboard keeps its profile, the image is still loaded from it.
     void applyWithoutTickKeepsTheProfileButReloads() {
         Host host;

@@ -318,9 +318,11 @@ void CTarnel_DlgProfile::onApply() {
     StoreProfileList(m_env.settings, m_rowPaths);
     const int slot = SlotOfProfileRow(tickedRow());
     if (slot >= 0) m_env.commands.SetActiveProfile(slot);
-    LoadFromKeyboard(m_env.profiles, false);
-    m_window.SyncProfileButtons();
-    m_window.ShowActiveProfileName();
+    if (!m_window.ReloadProfile()) {
+        LoadFromKeyboard(m_env.profiles, false);
+        m_window.SyncProfileButtons();
+        m_window.ShowActiveProfileName();
+    }
 
     // The tick follows the keyboard: a switch the keyboard did not take is shown and said.
     const int active = m_env.commands.GetActiveProfile();
