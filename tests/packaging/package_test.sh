@@ -37,10 +37,11 @@ finish() {
   echo "$step: every check passed"
   exit 0
 }
-# A private home for the programs, so a run reads and writes nothing of the user's.
+# A private home for the programs, so a run reads and writes nothing of the user's and meets no
+# other running instance.
 private_home() {
   local home="$OUT/$step/home-$1"
-  rm -rf "$home" && mkdir -p "$home/config" "$home/data" "$home/runtime" && chmod 700 "$home/runtime"
+  mkdir -p "$home/config" "$home/data" "$home/runtime" && chmod 700 "$home/runtime"
   env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
     XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
     ASAN_OPTIONS=detect_leaks=0 "${@:2}"
@@ -179,7 +180,8 @@ man_covers_help() {
 
 # The programs of a tree at PREFIX: they start, answer --help, and use the data beside them.
 run_tree() {
-  local prefix=$1 label=$2 out
+  local prefix=$1 label=$2 out version
+  version=$(dpkg-deb -f "$(deb)" Version)
   out=$(private_home "$label" "$prefix/bin/tarnelctl" --help 2>&1) || fail "$label: tarnelctl --help: $out"
   command -v man >/dev/null && man_covers_help tarnelctl "$out"
   # With the relocate step, the language file of this tree is marked and must be the one read.
@@ -190,11 +192,44 @@ run_tree() {
   if [ "$step" = relocate ] && [[ "$out" != *"1 Wave of the $label tree"* ]]; then
     fail "$label: tarnelctl read another data root than $prefix/share/tarnel: $out"
   fi
-  if [ "$TARNEL" = 1 ]; then
-    out=$(private_home "$label" timeout 20 "$prefix/bin/tarnel" --help 2>&1) || fail "$label: tarnel --help: $out"
-    [[ "$out" == *--simulate* ]] || fail "$label: tarnel --help says nothing of --simulate: $out"
-    command -v man >/dev/null && man_covers_help tarnel "$out"
+  [ "$TARNEL" = 1 ] || return 0
+  out=$(private_home "$label" timeout 20 "$prefix/bin/tarnel" --help 2>&1) || fail "$label: tarnel --help: $out"
+  [[ "$out" == *--simulate* ]] || fail "$label: tarnel --help says nothing of --simulate: $out"
+  command -v man >/dev/null && man_covers_help tarnel "$out"
+  out=$(private_home "$label" timeout 20 "$prefix/bin/tarnel" --version 2>&1)
+  [ "$out" = "tarnel $version" ] || fail "$label: tarnel --version says '$out', the package is $version"
+  tarnel_starts "$prefix" "$label"
+  # Without one of this tree's skin pictures the program ends naming it: it read this tree.
+  rm "$prefix/share/tarnel/Skins/icon_128.png"
+  out=$(private_home "$label" timeout 20 "$prefix/bin/tarnel" --simulate 2>&1)
+  local rc=$?
+  [ "$rc" = 3 ] && [[ "$out" == *"$prefix/share/tarnel/Skins/icon_128.png"* ]] ||
+    fail "$label: tarnel without its tray icon ended with $rc, not 3 naming $prefix/share/tarnel/Skins/icon_128.png: $out"
+}
+
+# The tray program starts from the tree with the simulated keyboard: its window listens for a
+# second start (the socket tarnel-PID.socket) within 15 s. It is ended by that process id (a
+# /Kill would look for the oldest tarnel of this user, which may be another tree's).
+tarnel_starts() {
+  local prefix=$1 label=$2 runtime="$OUT/$step/home-$2/runtime" log="$OUT/$step/tarnel-$2.log"
+  local shell socket="" pid i
+  # The time limit ends it should it come up without its socket.
+  private_home "$label" timeout 60 "$prefix/bin/tarnel" --simulate >"$log" 2>&1 &
+  shell=$!
+  for ((i = 0; i < 150; i++)); do
+    socket=$(find "$runtime" -maxdepth 1 -type s -name 'tarnel-*.socket' | head -n 1)
+    [ -n "$socket" ] && break
+    kill -0 "$shell" 2>/dev/null || break
+    sleep 0.1
+  done
+  pid=${socket##*/tarnel-}
+  pid=${pid%.socket}
+  if [ -n "$socket" ] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+  else
+    fail "$label: tarnel --simulate did not come up: $(cat "$log")"
   fi
+  wait "$shell" 2>/dev/null
 }
 
 run() {
