@@ -24,12 +24,12 @@
 #include "devicelink/discovery.h"
 #include "model/lighting_control.h"
 #include "model/macro_area.h"
-#include "platform/key_event_adapter.h"
 #include "sim/sim_keyboard.h"
 #include "storage/lang_text.h"
 #include "storage/settings_store.h"
 #include "ui/skin/png_button.h"
 #include "ui/window_env.h"
+#include "editor_keys.h"
 
 namespace tarnel::testing {
 
@@ -158,29 +158,5 @@ public:
     WindowEnv env{context, commands, lighting, profiles, prompter, settings, lang, 0};
     bool connected = false;
 };
-
-// Sends a key event for `evdev` to `target` as the window system would; true when something
-// took it (the editor swallowed it).
-inline bool SendKey(QWidget* target, QEvent::Type type, uint32_t evdev, bool autoRepeat = false,
-                    int qtKey = Qt::Key_unknown) {
-    QKeyEvent event(type, qtKey, Qt::NoModifier, NativeScanCodeOfEvdev(evdev), 0, 0, QString(), autoRepeat);
-    return QApplication::sendEvent(target, &event);
-}
-inline void TapKey(QWidget* target, uint32_t evdev) {
-    SendKey(target, QEvent::KeyPress, evdev);
-    SendKey(target, QEvent::KeyRelease, evdev);
-}
-
-inline QString ShotPath(const QString& name) { return QDir(QStringLiteral(TARNEL_SHOT_DIR)).filePath(name); }
-
-// The screen as a user sees it: each given top-level window painted where it stands.
-inline QImage ScreenShot(std::initializer_list<QWidget*> windows) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QImage image(screen.size(), QImage::Format_RGB32);
-    image.fill(QColor(0x30, 0x34, 0x3C));
-    QPainter painter(&image);
-    for (QWidget* w : windows) painter.drawPixmap(w->geometry().topLeft() - screen.topLeft(), w->grab());
-    return image;
-}
 
 }  // namespace tarnel::testing
