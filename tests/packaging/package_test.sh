@@ -101,6 +101,8 @@ contents() {
   for lib in libc6 libstdc++6; do
     [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
   done
+  dpkg-deb --ctrl-tarfile "$pkg" | tar -tvf - ./postinst 2>/dev/null | grep -q '^-rwxr-xr-x' ||
+    fail "the package has no executable postinst (the udev trigger after installing)"
   if [ "$TARNEL" = 1 ]; then
     [ -x "$root/usr/bin/tarnel" ] || fail "the package has no executable usr/bin/tarnel"
     expect_file usr/share/man/man1/tarnel.1.gz
