@@ -61,7 +61,17 @@ std::string literalLine(const std::string& text) {
     return out;
 }
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+// A macro argument in double quotes: a quote inside is written as roff's quote character.
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"')
+            out += "\\(dq";
+        else
+            putChar(out, c, false);
+    }
+    return out + "\"";
+}
 
 class Converter {
 public:

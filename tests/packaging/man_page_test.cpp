@@ -56,7 +56,9 @@ TEST(ManPage, WritesTitleSectionsParagraphsTermsAndLiterals) {
 }
 
 TEST(ManPage, EscapesWhatRoffWouldReadAsItsOwn) {
-    const std::string roff = Roff("# t(1) - s\n## A\n.starts with a dot\n'quote \\fB back\\slash\n");
+    const std::string roff =
+        Roff("# t(1) - s\n## SAY \"HI\" \\o/\n.starts with a dot\n'quote \\fB back\\slash\n");
+    EXPECT_NE(roff.find("\n.SH \"SAY \\(dqHI\\(dq \\eo/\"\n"), std::string::npos) << roff;
     EXPECT_NE(roff.find("\n\\&.starts with a dot\n"), std::string::npos) << roff;
     EXPECT_NE(roff.find("\n\\&'quote \\efB back\\eslash\n"), std::string::npos) << roff;
 }
