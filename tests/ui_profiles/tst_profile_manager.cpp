@@ -88,6 +88,21 @@ private slots:
         QCOMPARE(dialog.list()->columnWidth(1), 120);
     }
 
+    // The buttons' captions are pictures: each gets a name from the language file, for the
+    // keyboard and screen-reader user.
+    void everyControlIsNamed() {
+        Host host;
+        Dlg& dialog = host.dialogs().manager();
+        Host::whileOpen(dialog, [&] { host.dialogs().OpenProfileManager(); },
+                        [&] {
+                            QVERIFY(!dialog.list()->accessibleName().isEmpty());
+                            for (int id : {Dlg::IdAdd, Dlg::IdLoad, Dlg::IdDelete, Dlg::IdApply, Dlg::IdOk, Dlg::IdCancel}) {
+                                const QString name = dialog.button(id)->accessibleName();
+                                QVERIFY2(!name.isEmpty() && name != "#Error", qPrintable(QString::number(id)));
+                            }
+                        });
+    }
+
     void aKeyboardThatCannotBeAskedTicksNothing() {
         Host host;
         host.keyboard.unplug();
@@ -231,11 +246,12 @@ private slots:
         Host::whileOpen(dialog, [&] { host.dialogs().OpenProfileManager(); },
                         [&] {
                             click(dialog, Dlg::IdLoad);
+                            host.keyboard.clearLog();
                             tick(dialog, 3);
                             QCOMPARE(tickedRows(dialog), std::vector<int>{0});
                             QCOMPARE(dialog.tickedRow(), 0);
                             QCOMPARE(host.prompter.asked, std::vector<std::string>{kProfileTickNoSlotKey});
-                            host.keyboard.clearLog();
+                            QVERIFY(host.keyboard.requests().empty());
                             click(dialog, Dlg::IdOk);
                         });
         // Apply keeps row 0's tick: profile 0 is written again, never a fourth profile.
