@@ -30,6 +30,9 @@ struct CliEnvironment {
     std::function<void(sim::SimKeyboard&)> onSimulator;
     // The folder holding the language files (Lang0409.ini).
     std::string dataDir;
+    // The error stream is a terminal: long transfers show a progress bar there (not with --json
+    // or --trace).
+    bool progressBar = false;
 };
 
 // args[0] is the program name. Output on `out`, messages and the trace on `err`.

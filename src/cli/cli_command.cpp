@@ -109,17 +109,20 @@ int CommandContext::profile(CliSession& keyboard) {
 }
 
 int CommandContext::usageError(const std::string& message) {
+    if (m_session) m_session->endProgress();
     m_err << "tarnelctl " << name() << ": " << message << " (see tarnelctl " << name()
           << " --help)\n";
     return ExitUsage;
 }
 
 int CommandContext::inputError(const std::string& message) {
+    if (m_session) m_session->endProgress();
     m_err << "tarnelctl " << name() << ": " << message << '\n';
     return ExitUsage;
 }
 
 int CommandContext::deviceFailure(CliSession& keyboard, int result) {
+    if (m_session) m_session->endProgress();
     FrameWatch failed = keyboard.firstFailure();
     if (failed.lastCommand < 0) failed = keyboard.lastExchange();
     if (result == ResultOk) result = failed.result();
@@ -157,6 +160,7 @@ int CommandContext::activeProfileFailure(CliSession& keyboard) {
 }
 
 void CommandContext::warn(const std::string& message) {
+    if (m_session) m_session->endProgress();
     m_err << "tarnelctl " << name() << ": " << message << '\n';
 }
 

@@ -34,6 +34,8 @@ const CommandSpec kCommands[] = {
      "    brightness=0..4   speed=0..4 (the slider: 4 is the fastest)\n"
      "    direction=255|0   multicolor=on|off   color=RRGGBB\n"
      "    color-choice=red|yellow|green|blue   report-rate=0..3   magic-fn=1|2\n"
+     "    A colour write (color=) turns multicolour off, as on the keyboard:\n"
+     "    give multicolor=on after it to keep both.\n"
      "lighting default      writes the default lighting (effect 1, white)\n"
      "Every value is checked before anything is written.\n",
      RunLighting, withArguments},

@@ -5,6 +5,7 @@
 #include "app/connection_change.h"
 #include "app/window_port.h"
 #include "devicelink/device_match.h"
+#include "devicelink/frame.h"
 #include "devicelink/discovery.h"
 #include "sim/sim_keyboard.h"
 #include "storage/lang_text.h"
@@ -130,6 +131,8 @@ int CliSession::open(std::string& message) {
         return ExitNoKeyboard;
     }
     m_context.noAutoOpen.store(true);  // no window to open
+    if (m_env.progressBar && !m_options.json && !m_options.trace)
+        m_commands->setChunkProgress([this](int done, int total) { showProgress(done, total); });
     CliWindow window(m_err, m_env.dataDir);
     ConnectionChange(m_context, *m_commands, window).onConnectionChanged(1);
     m_tap->clearFailures();  // a failure while connecting was a warning, not the command's
@@ -140,6 +143,26 @@ bool CliSession::save(std::string& message) {
     // An unplugged keyboard keeps the state it had before the command: the file is left alone.
     if (!m_sim || !m_state.isOpen() || !m_sim->isPlugged()) return true;
     return m_state.save(message);
+}
+
+// One line, redrawn in place: "[##########..........]  50%  2048/4096 bytes". A transfer of
+// a single chunk is too short to show.
+void CliSession::showProgress(int done, int total) {
+    constexpr int kWidth = 30;
+    if (total <= kPayloadSize) return;
+    const int filled = int(int64_t(done) * kWidth / total);
+    std::string bar(size_t(filled), '#');
+    bar.resize(kWidth, '.');
+    m_err << "\r[" << bar << "] " << (int64_t(done) * 100 / total) << "%  " << done << "/" << total
+          << " bytes " << std::flush;
+    m_progressShown = true;
+    if (done >= total) endProgress();
+}
+
+void CliSession::endProgress() {
+    if (!m_progressShown) return;
+    m_err << '\r' << std::string(72, ' ') << '\r' << std::flush;
+    m_progressShown = false;
 }
 
 void CliSession::traceFrame(bool outgoing, const uint8_t* report, size_t length) {

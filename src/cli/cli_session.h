@@ -52,12 +52,16 @@ public:
         if (m_tap) m_tap->clearFailures();
     }
 
+    // Takes the progress bar off the terminal line before a message is written there.
+    void endProgress();
+
     // Chooses the backend only (for `list`): ExitOk or ExitNoKeyboard with a message.
     int openBackend(std::string& message);
 
 private:
     int openSimulator(std::string& message);
     void traceFrame(bool outgoing, const uint8_t* report, size_t length);
+    void showProgress(int done, int total);
 
     const CliOptions& m_options;
     const CliEnvironment& m_env;
@@ -71,6 +75,7 @@ private:
     std::unique_ptr<DeviceConnection> m_connection;
     std::unique_ptr<CommandSet> m_commands;
     std::mutex m_traceLock;  // one whole line at a time, whichever thread moves the report
+    bool m_progressShown = false;
 };
 
 // The one-line hint of a failed search on the platform's backend: a node that exists but cannot

@@ -1,4 +1,6 @@
 // tarnelctl: the command-line front end.
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <new>
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     tarnel::CliEnvironment env;
     env.systemBackend = tarnel::SystemBackendFactory();
     env.dataDir = findDataDir(argv[0]);
+    env.progressBar = ::isatty(STDERR_FILENO) == 1;
     // Nothing is meant to throw; should anything still do so, the user gets a message and exit 1
     // instead of an abort.
     try {
