@@ -39,7 +39,14 @@ QtInstancePlatform::QtInstancePlatform(QString runtimeDir, QString procRoot)
 QtInstancePlatform::~QtInstancePlatform() = default;
 
 int64_t QtInstancePlatform::FindRunningInstance(const std::string& exeFileName) {
-    return FindOldestProcess(m_procRoot.toStdString(), exeFileName, getuid());
+    // The same user may run the program in another session (another runtime folder: a second
+    // login, a test's private home); such an instance can neither be reached nor is it ours.
+    // So the oldest process whose main window listens in this runtime folder comes first; when
+    // none does, the oldest of all, which nobody then hears.
+    const auto pids = FindProcessesOldestFirst(m_procRoot.toStdString(), exeFileName, getuid());
+    for (int64_t pid : pids)
+        if (QFileInfo::exists(InstanceSocketPath(m_runtimeDir, pid))) return pid;
+    return pids.empty() ? 0 : pids.front();
 }
 
 bool QtInstancePlatform::SendToMainWindow(int64_t pid, uint32_t message, uint32_t tag) {

@@ -32,6 +32,8 @@ public:
     explicit QtInstancePlatform(QString runtimeDir, QString procRoot = QStringLiteral("/proc"));
     ~QtInstancePlatform() override;
 
+    // The oldest process running this program whose main window listens in this runtime folder;
+    // when none does, the oldest one running it.
     int64_t FindRunningInstance(const std::string& exeFileName) override;
     bool SendToMainWindow(int64_t pid, uint32_t message, uint32_t tag) override;
     InstanceLock TakeInstanceLock() override;

@@ -53,13 +53,12 @@ bool startTimeOf(const fs::path& processDir, unsigned long long& ticks) {
 
 }  // namespace
 
-int64_t FindOldestProcess(const std::string& procRoot, const std::string& exeFileName,
-                          unsigned uid) {
+std::vector<int64_t> FindProcessesOldestFirst(const std::string& procRoot,
+                                              const std::string& exeFileName, unsigned uid) {
+    std::vector<std::pair<unsigned long long, int64_t>> found;  // (start, pid)
     std::error_code ec;
     fs::directory_iterator it(procRoot, ec);
-    if (ec) return 0;
-    int64_t best = 0;
-    unsigned long long bestStart = 0;
+    if (ec) return {};
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;  // the list ended early: keep what was seen
         const std::string name = it->path().filename().string();
@@ -70,13 +69,18 @@ int64_t FindOldestProcess(const std::string& procRoot, const std::string& exeFil
         if (stat(it->path().c_str(), &st) != 0 || st.st_uid != uid) continue;
         if (!sameNameIgnoringCase(exeFileNameOf(it->path()), exeFileName)) continue;
         unsigned long long start = 0;
-        if (!startTimeOf(it->path(), start)) continue;
-        if (!best || start < bestStart || (start == bestStart && pid < best)) {
-            best = pid;
-            bestStart = start;
-        }
+        if (startTimeOf(it->path(), start)) found.emplace_back(start, pid);
     }
-    return best;
+    std::sort(found.begin(), found.end());
+    std::vector<int64_t> pids;
+    for (const auto& f : found) pids.push_back(f.second);
+    return pids;
+}
+
+int64_t FindOldestProcess(const std::string& procRoot, const std::string& exeFileName,
+                          unsigned uid) {
+    const auto pids = FindProcessesOldestFirst(procRoot, exeFileName, uid);
+    return pids.empty() ? 0 : pids.front();
 }
 
 }  // namespace tarnel

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tarnel {
 
@@ -12,5 +13,9 @@ namespace tarnel {
 // read. Processes whose executable link cannot be read (other users', ended ones) are passed over.
 int64_t FindOldestProcess(const std::string& procRoot, const std::string& exeFileName,
                           unsigned uid);
+
+// Every such process, oldest first. Empty when none is found or `procRoot` cannot be read.
+std::vector<int64_t> FindProcessesOldestFirst(const std::string& procRoot,
+                                              const std::string& exeFileName, unsigned uid);
 
 }  // namespace tarnel

@@ -4,11 +4,14 @@
 #   - "/Kill" ends the running instance through its exit operation and ends with 0;
 #   - "/Kill" with no instance ends at once with 0, creating no lock and launching no daemon;
 #   - a lock and socket left by a killed instance do not stop the next start;
-#   - a running instance that never answers holds a second start at most about 5 s.
-# Usage: instances_e2e.sh TARNEL
+#   - a running instance that never answers holds a second start at most about 5 s;
+#   - --simulate=STATE with --model and --firmware: the state file is held for the whole run and
+#     written at the end with that keyboard (tarnelctl reads it).
+# Usage: instances_e2e.sh TARNEL TARNELCTL
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/e2e_lib.sh"
 tarnel_built=$1
+tarnelctl=$2
 make_home
 export QT_QPA_PLATFORM=offscreen
 
@@ -52,6 +55,11 @@ kill -CONT "$first"
   fail "the start beside a hung instance took $LAST_SECONDS s"
 alive "$first" || fail "the first instance did not survive its pause"
 
+note "the state file belongs to the running instance"
+TARNEL_LOCK_WAIT_MS=200 run_fg 20 ctl-busy "$tarnelctl" --simulate="$state" info
+[ "$LAST_RC" -ne 0 ] || fail "tarnelctl used the state file of the running instance"
+grep -q "$first" "$E2E_HOME/ctl-busy.log" || fail "tarnelctl did not name the holder: $(cat "$E2E_HOME/ctl-busy.log")"
+
 note "/Kill ends the running instance through its exit operation"
 run_fg 20 kill "$tarnel" /Start /kill
 [ "$LAST_RC" -eq 0 ] || fail "/Kill ended with $LAST_RC"
@@ -60,6 +68,18 @@ rc=$(exit_code_of "$first")
 [ "$rc" -eq 0 ] || fail "the killed instance ended with $rc"
 [ ! -e "$(socket_of "$first")" ] || fail "the exit operation left its socket"
 [ "$(launches)" -eq 1 ] || fail "/Kill launched the daemon"
+
+note "the simulated keyboard was saved at the end: model B, firmware 0x0101"
+rm -f "$state"
+start_bg shaped "$tarnel" --simulate="$state" --model b --firmware 0x0101 /Start
+shaped=$LAST_PID
+wait_for 30 test -S "$(socket_of "$shaped")" || fail "the shaped instance never listened"
+run_fg 20 kill-shaped "$tarnel" /Kill
+wait_for 20 gone "$shaped" || fail "the shaped instance did not end"
+run_fg 20 ctl-info "$tarnelctl" --simulate="$state" info
+[ "$LAST_RC" -eq 0 ] || fail "tarnelctl could not read the state: $(cat "$E2E_HOME/ctl-info.log")"
+grep -Eq '^Model: +B' "$E2E_HOME/ctl-info.log" || fail "not model B: $(cat "$E2E_HOME/ctl-info.log")"
+grep -Eq '^Firmware: +0x0101' "$E2E_HOME/ctl-info.log" || fail "not firmware 0x0101"
 
 note "a lock left by a killed instance does not stop the next start"
 start_bg crashed "$tarnel" --simulate="$state" /Start

@@ -65,6 +65,29 @@ private slots:
         QCOMPARE(platform.TakeInstanceLock(), InstanceLock::Unavailable);
     }
 
+    void theInstanceListeningInThisRuntimeFolderComesFirst() {
+        // Two processes of the program: the older one runs in another session (its window
+        // listens in another runtime folder), the newer one in ours.
+        QTemporaryDir proc, run;
+        auto addProcess = [&](int pid, int start) {
+            const QString dir = proc.filePath(QString::number(pid));
+            QDir().mkpath(dir);
+            QFile::link("/usr/bin/tarnel", dir + "/exe");
+            QFile stat(dir + "/stat");
+            QVERIFY(stat.open(QIODevice::WriteOnly));
+            stat.write(QByteArray::number(pid) + " (tarnel) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 " +
+                       QByteArray::number(start) + " 100 10\n");
+        };
+        addProcess(100, 10);
+        addProcess(200, 20);
+        QtInstancePlatform platform(run.path(), proc.path());
+        QCOMPARE(platform.FindRunningInstance("tarnel"), int64_t(100));  // nobody listens: oldest
+        QFile socket(InstanceSocketPath(run.path(), 200));
+        QVERIFY(socket.open(QIODevice::WriteOnly));
+        QCOMPARE(platform.FindRunningInstance("tarnel"), int64_t(200));
+        QCOMPARE(platform.FindRunningInstance("other"), int64_t(0));
+    }
+
     void aRequestReachesTheDispatchAndIsAnsweredOnceHandled() {
         QTemporaryDir run;
         InstanceServer server(run.path());

@@ -249,7 +249,20 @@ struct CTarnelApp::Program {
             window->Dispatch(static_cast<int>(message), tag, parameter);
         });
         catchSignals();
-        return window->Run();
+        const int rc = window->Run();
+        signalNotifier.reset();
+        window.reset();  // the device threads have ended: the keyboard's memory is final
+        saveSimulatorState();
+        return rc;
+    }
+
+    // At the end the simulated keyboard's memory goes back into its state file (also after an
+    // unplug: the simulated keyboard keeps its memory like the real one).
+    void saveSimulatorState() {
+        if (!simulator || !keeper.isOpen()) return;
+        simulator->setSettledObserver({});
+        std::string message;
+        if (!keeper.save(message)) std::cerr << kProgramName << ": " << message << '\n';
     }
 };
 
