@@ -136,8 +136,9 @@ std::string ProgramUsage(const std::string& programName) {
            "$XDG_CONFIG_HOME, user files under $XDG_DATA_HOME/Vornak_TX48RGB, the instance lock\n"
            "under $XDG_RUNTIME_DIR.\n"
            "\n"
-           "exit codes: 0 ended normally or handed over to the running instance, 1 the windowing\n"
-           "            system is unavailable, 2 bad usage, 3 a picture of the skin is missing\n";
+           "exit codes: 0 ended normally or handed over to the running instance, 1 cannot start\n"
+           "            (no windowing system, or the state file is used by another program),\n"
+           "            2 bad usage or an unreadable state file, 3 a picture of the skin is missing\n";
 }
 
 std::string ProgramVersion(const std::string& programName, const std::string& version) {
