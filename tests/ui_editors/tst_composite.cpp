@@ -95,6 +95,10 @@ private slots:
         shot(QStringLiteral("composite_key_tab_mouse.png"));
         ok();
         QCOMPARE(host->record(0, kSlotA), rec(KindKey, 0x161));
+        // The next opening starts the lists at their first entries again.
+        open(1059);
+        QCOMPARE(list(Tarnel_DlgComposite::IdMouseList)->currentIndex(), 0);
+        QVERIFY(check(Tarnel_DlgComposite::IdKeyboardChoice)->isChecked());
     }
 
     void capturesKeysFromTheKeyboard() {

@@ -10,6 +10,7 @@
 #include "devicelink/command_set.h"
 #include "model/key_action.h"
 #include "ui/editors/composite_dlg.h"
+#include "ui/editors/composite_single_key.h"
 #include "ui/editors/macro_tab.h"
 #include "ui/skin/png_button.h"
 #include "ui/window_env.h"
@@ -49,13 +50,12 @@ bool Tarnel_DlgComposite::buildAndWriteRecord() {
     built.param = fixedParamOfSlot(m_editSlot);
     switch (m_editKind) {
     case KindKey:
-        if (m_keyboardChoice->isChecked()) {
+        if (m_single->keyboardChoiceOn()) {
             built.value = m_capturedKey;
             // A key given itself, or nothing, keeps its factory function.
             if (m_capturedKey == 0 || SlotOfKey(m_capturedKey) == m_editSlot) built = {KindDefault, built.param, 0, {}};
         } else {
-            const int entry = std::clamp(m_mouseList->currentIndex(), 0, kMouseChoiceCount - 1);
-            built.value = mouseChoices()[size_t(entry)].keyId;
+            built.value = m_single->mouseChoiceKey();
         }
         break;
     case KindMacro:

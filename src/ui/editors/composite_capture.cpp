@@ -11,6 +11,7 @@
 #include "platform/key_event_adapter.h"
 #include "storage/lang_text.h"
 #include "ui/editors/composite_dlg.h"
+#include "ui/editors/composite_single_key.h"
 #include "ui/editors/composite_osk.h"
 #include "ui/editors/macro_tab.h"
 #include "ui/skin/png_button.h"
@@ -69,7 +70,7 @@ bool Tarnel_DlgComposite::handleKeyMessage(QKeyEvent* event) {
         emit keyHandled(d.keyId);
         return true;
     }
-    const CaptureDecision d = DecideCapture(stroke->virtualKey, stroke->flags, m_keyboardChoice->isChecked());
+    const CaptureDecision d = DecideCapture(stroke->virtualKey, stroke->flags, m_single->keyboardChoiceOn());
     switch (d.action) {
     case CaptureAction::PassOn: return false;
     case CaptureAction::Swallow: break;
@@ -85,7 +86,7 @@ void Tarnel_DlgComposite::captureKey(uint16_t keyId) {
         m_hintShown = false;
         SetTexts();
     }
-    m_keyName->setText(keyName(keyId));
+    m_single->ShowName(keyName(keyId));
     m_capturedKey = keyId;
     m_editKind = KindKey;
     m_touched = true;

@@ -14,6 +14,7 @@
 #include "storage/lang_text.h"
 #include "ui/editors/composite_osk.h"
 #include "ui/editors/composite_place.h"
+#include "ui/editors/composite_single_key.h"
 #include "ui/editors/macro_tab.h"
 #include "ui/skin/png_button.h"
 #include "ui/skin/skin_place.h"
@@ -42,12 +43,6 @@ void setPointSize(QWidget& widget, double points) {
     QFont font(kFontFace);
     font.setPointSizeF(points);
     widget.setFont(font);
-}
-
-bool IsMouseChoice(uint16_t keyId) {
-    for (const MouseChoice& c : mouseChoices())
-        if (c.keyId == keyId) return true;
-    return false;
 }
 
 void setCaption(CPngButton& button, bool on) {
@@ -83,13 +78,7 @@ void Tarnel_DlgComposite::createControls() {
     }
     for (auto*& tab : m_tabs) tab = new CPngButton(this);
     m_heading = new QLabel(this);
-    m_keyName = new QLabel(this);
-    m_singleHint = new QLabel(this);
-    m_keyboardChoice = new QCheckBox(this);
-    m_keyboardLabel = new QLabel(this);
-    m_mouseChoice = new QCheckBox(this);
-    m_mouseLabel = new QLabel(this);
-    m_mouseList = new QComboBox(this);
+    m_single = new SingleKeyTab(*this, [this](const char* key) { return text(key); });
     m_mediaList = new QComboBox(this);
     m_mediaHint = new QLabel(this);
     m_functionList = new QComboBox(this);
@@ -100,25 +89,20 @@ void Tarnel_DlgComposite::createControls() {
     m_apply = new CPngButton(this);
     m_ok = new CPngButton(this);
     m_cancel = new CPngButton(this);
-    m_keyboardLabel->setBuddy(m_keyboardChoice);
-    m_mouseLabel->setBuddy(m_mouseChoice);
-    for (QLabel* label : {m_heading, m_singleHint, m_mediaHint, m_functionHint}) label->setWordWrap(true);
-    m_keyName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_keyName->setStyleSheet(QStringLiteral("QLabel { background: #16181d; border: 1px solid #2c3039;"
-                                            " border-radius: 6px; padding: 0 10px; color: #ffffff; }"
-                                            "QLabel:disabled { color: #6b717c; }"));
+    for (QLabel* label : {m_heading, m_mediaHint, m_functionHint}) label->setWordWrap(true);
     setStyleSheet(QString::fromLatin1(kPlainStyle));
 
     const int tabIds[4] = {IdKeyTab, IdMacroTab, IdMediaTab, IdFunctionTab};
     for (int i = 0; i < 4; ++i) connect(m_tabs[size_t(i)], &QPushButton::clicked, this, [this, id = tabIds[i]] { ShowTabButton(id); });
     connect(m_clear, &QPushButton::clicked, this, &Tarnel_DlgComposite::ClearAssignment);
-    connect(m_keyboardChoice, &QCheckBox::clicked, this, &Tarnel_DlgComposite::ChooseKeyboardKey);
-    connect(m_mouseChoice, &QCheckBox::clicked, this, &Tarnel_DlgComposite::ChooseMouse);
-    for (QComboBox* list : {m_mouseList, m_mediaList, m_functionList})
-        connect(list, &QComboBox::activated, this, [this] {
-            m_touched = true;
-            EnableApply();
-        });
+    connect(m_single, &SingleKeyTab::keyboardChosen, this, &Tarnel_DlgComposite::ChooseKeyboardKey);
+    connect(m_single, &SingleKeyTab::mouseChosen, this, &Tarnel_DlgComposite::ChooseMouse);
+    const auto listChosen = [this] {
+        m_touched = true;
+        EnableApply();
+    };
+    connect(m_single, &SingleKeyTab::mouseEntryChosen, this, listChosen);
+    for (QComboBox* list : {m_mediaList, m_functionList}) connect(list, &QComboBox::activated, this, listChosen);
     connect(m_oskButton, &QPushButton::clicked, this, &Tarnel_DlgComposite::startOnScreenKeyboard);
     connect(m_apply, &QPushButton::clicked, this, &Tarnel_DlgComposite::ApplyChanges);
     connect(m_ok, &QPushButton::clicked, this, [this] {
@@ -135,13 +119,13 @@ void Tarnel_DlgComposite::createControls() {
 QWidget* Tarnel_DlgComposite::control(int id) const {
     switch (id) {
     case IdHeading: return m_heading;
-    case IdKeyName: return m_keyName;
-    case IdSingleHint: return m_singleHint;
-    case IdKeyboardChoice: return m_keyboardChoice;
-    case IdMouseChoice: return m_mouseChoice;
-    case IdKeyboardChoiceLabel: return m_keyboardLabel;
-    case IdMouseChoiceLabel: return m_mouseLabel;
-    case IdMouseList: return m_mouseList;
+    case IdKeyName:
+    case IdSingleHint:
+    case IdKeyboardChoice:
+    case IdMouseChoice:
+    case IdKeyboardChoiceLabel:
+    case IdMouseChoiceLabel:
+    case IdMouseList: return m_single->control(id);
     case IdMediaList: return m_mediaList;
     case IdMediaHint: return m_mediaHint;
     case IdFunctionList: return m_functionList;
@@ -201,7 +185,7 @@ bool Tarnel_DlgComposite::OnInitDialog() {
     m_openCount = 1;
     placeControls();
     setFonts();
-    fillLists();
+    fillLists(true);
     m_macro->Fill();
     m_apply->setEnabled(false);
     readRecord();
@@ -209,8 +193,6 @@ bool Tarnel_DlgComposite::OnInitDialog() {
         m_editKind = KindMacro;
         applyMacroOnlyLooks();
     }
-    m_keyboardChoice->setText(QString());
-    m_mouseChoice->setText(QString());
     m_capturedKey = 0;
     m_touched = false;
     m_hintShown = false;
@@ -267,46 +249,36 @@ void Tarnel_DlgComposite::placeControls() {
     for (CPngButton* b : {m_tabs[0], m_tabs[1], m_tabs[2], m_tabs[3], m_ok, m_cancel, m_apply}) setCaption(*b, true);
     const std::pair<QWidget*, const char*> plain[] = {
         {m_heading, "KEY_SETTING"},
-        {m_keyName, "FUNC_KEY_INPUT"},
-        {m_singleHint, "TISHI_SINGLE_STATIC"},
-        {m_keyboardChoice, "FUNC_KEY_RADIO_KB"},
-        {m_keyboardLabel, "FUNC_KEY_RADIO_KB_STATIC"},
-        {m_mouseChoice, "FUNC_KEY_RADIO_MOU"},
-        {m_mouseLabel, "FUNC_KEY_RADIO_MOU_STATIC"},
-        {m_mouseList, "FUNC_KEY_COMBO_MOU"},
         {m_mediaList, "FUNC_MEDIA_SELECT"},
         {m_mediaHint, "MEDIA_SETTING_TISHI"},
         {m_functionList, "FUNC_FUNCTION_SELECT"},
         {m_functionHint, "FUNCTION_KEY_SETTING_TISHI"}};
     for (const auto& [widget, entry] : plain) PlaceControl(*widget, skin, kSection, entry);
+    m_single->Place(skin);
     const Pictures& m = m_sets[SetMacro];
     m_macro->Place(skin, m.normal, m.over, m.down, m.disabled);
     updateOskButton();
 }
 
 void Tarnel_DlgComposite::setFonts() {
-    setPointSize(*m_keyName, 14);
-    for (QWidget* list : {static_cast<QWidget*>(m_mouseList), static_cast<QWidget*>(m_mediaList),
-                          static_cast<QWidget*>(m_functionList)})
+    m_single->SetFonts(kFontFace);
+    for (QWidget* list : {static_cast<QWidget*>(m_mediaList), static_cast<QWidget*>(m_functionList)})
         setPointSize(*list, 12);
-    for (QWidget* hint : {m_heading, m_singleHint, m_mediaHint, m_functionHint, m_keyboardLabel, m_mouseLabel})
-        setPointSize(*hint, 10.8);
+    for (QWidget* hint : {m_heading, m_mediaHint, m_functionHint}) setPointSize(*hint, 10.8);
 }
 
-void Tarnel_DlgComposite::fillLists() {
+void Tarnel_DlgComposite::fillLists(bool firstEntries) {
     const LangLookup lang = [this](std::string_view k) { return m_env.lang.Text(k, m_env.languageIndex); };
     m_filling = true;
-    const int mouse = std::max(m_mouseList->currentIndex(), 0), media = std::max(m_mediaList->currentIndex(), 0),
-              function = std::max(m_functionList->currentIndex(), 0);
-    m_mouseList->clear();
-    for (const MouseChoice& c : mouseChoices()) m_mouseList->addItem(QString::fromStdString(lang(c.langKey)));
+    const int media = std::max(m_mediaList->currentIndex(), 0), function = std::max(m_functionList->currentIndex(), 0);
     m_mediaList->clear();
     for (const MediaEntry& e : mediaList()) m_mediaList->addItem(QString::fromStdString(keyDisplayName(e.keyId, lang)));
     m_functionList->clear();
     for (const char* key : functionList()) m_functionList->addItem(QString::fromStdString(lang(key)));
-    m_mouseList->setCurrentIndex(isOpen() ? mouse : 0);
-    m_mediaList->setCurrentIndex(isOpen() ? media : 0);
-    m_functionList->setCurrentIndex(isOpen() ? function : 0);
+    m_mediaList->setCurrentIndex(firstEntries ? 0 : media);
+    m_functionList->setCurrentIndex(firstEntries ? 0 : function);
+    m_single->SetTexts();
+    if (firstEntries) m_single->SelectFirstMouseEntry();
     m_filling = false;
 }
 
@@ -330,7 +302,7 @@ void Tarnel_DlgComposite::applyMacroOnlyLooks() {
         b->SetStateImages(d.normal, d.over, d.down, d.disabled, d.down, false);
         b->setEnabled(false);
     }
-    for (QWidget* hint : {m_singleHint, m_mediaHint, m_functionHint}) hint->hide();
+    for (QWidget* hint : {m_mediaHint, m_functionHint}) hint->hide();
 }
 
 void Tarnel_DlgComposite::setBackground(int set) {
@@ -373,38 +345,24 @@ void Tarnel_DlgComposite::showTab(int kind, bool initial) {
 
 void Tarnel_DlgComposite::showSingleKeyTab(bool initial) {
     if (initial) m_capturedKey = uint16_t(m_initialValue);
-    const bool mouse = m_editKind == KindKey && IsMouseChoice(m_capturedKey);
-    if (mouse && initial) {
-        // A mouse or wheel assignment opens with its choice on and its entry shown, so OK
-        // without changes keeps it.
-        for (int i = 0; i < kMouseChoiceCount; ++i)
-            if (mouseChoices()[size_t(i)].keyId == m_capturedKey) m_mouseList->setCurrentIndex(i);
-        m_keyName->clear();
-        m_keyName->setEnabled(false);
-        m_mouseList->setEnabled(true);
-        m_keyboardChoice->setChecked(false);
-        m_mouseChoice->setChecked(true);
+    const bool mouse = m_editKind == KindKey && SingleKeyTab::IsMouseChoice(m_capturedKey);
+    if (mouse) {
+        // A mouse or wheel assignment opens with its choice on and its entry shown, so OK without
+        // changes keeps it; a later showing leaves the choice as it was.
+        if (initial) m_single->ShowMouseAssignment(m_capturedKey);
         return;
     }
-    if (mouse) return;  // a later showing leaves the mouse choice as it was
-    if (m_editKind == KindKey && m_capturedKey != 0) m_keyName->setText(keyName(m_capturedKey));
-    else if (initial && m_keptCode) m_keyName->setText(unknownCodeText());
-    m_keyName->setEnabled(true);
-    m_mouseList->setEnabled(false);
-    m_keyboardChoice->setChecked(true);
-    m_mouseChoice->setChecked(false);
+    if (m_editKind == KindKey && m_capturedKey != 0) m_single->ShowKeyboardChoice(keyName(m_capturedKey), false);
+    else if (initial && m_keptCode) m_single->ShowKeyboardChoice(unknownCodeText(), false);
+    else m_single->ShowKeyboardChoice(QString(), true);
 }
 
 void Tarnel_DlgComposite::setTabVisibility(int kind) {
     const bool single = kind != KindMacro && kind != KindMedia && kind != KindFunction;
     m_macro->SetVisible(kind == KindMacro);
-    for (QWidget* w : {static_cast<QWidget*>(m_keyName), static_cast<QWidget*>(m_keyboardChoice),
-                       static_cast<QWidget*>(m_mouseChoice), static_cast<QWidget*>(m_keyboardLabel),
-                       static_cast<QWidget*>(m_mouseLabel), static_cast<QWidget*>(m_mouseList)})
-        w->setVisible(single);
+    m_single->SetVisible(single, !m_macroOnly);
     m_mediaList->setVisible(kind == KindMedia);
     m_functionList->setVisible(kind == KindFunction);
-    m_singleHint->setVisible(single && !m_macroOnly);
     m_mediaHint->setVisible(kind == KindMedia && !m_macroOnly);
     m_functionHint->setVisible(kind == KindFunction && !m_macroOnly);
     const int tabKinds[4] = {single ? kind : -1, KindMacro, KindMedia, KindFunction};
@@ -440,33 +398,24 @@ void Tarnel_DlgComposite::ClearAssignment() {
     if (m_editKind == KindDefault && m_keptCode && !m_touched) {
         // A kept code is cleared like an assignment: the key returns to its factory function.
         m_touched = true;
-        m_keyName->clear();
+        m_single->ClearName();
         EnableApply();
         return;
     }
     if (m_editKind != KindKey) return;
-    m_keyName->clear();
+    m_single->ClearName();
     m_editKind = KindDefault;
-    m_keyName->setEnabled(true);
-    m_mouseList->setEnabled(false);
-    m_keyboardChoice->setChecked(true);
-    m_mouseChoice->setChecked(false);
+    m_single->ChooseKeyboardKey();
 }
 
 void Tarnel_DlgComposite::ChooseKeyboardKey() {
-    m_keyName->setEnabled(true);
-    m_mouseList->setEnabled(false);
-    m_keyboardChoice->setChecked(true);
-    m_mouseChoice->setChecked(false);
+    m_single->ChooseKeyboardKey();
     m_editKind = KindKey;
     m_touched = true;
 }
 
 void Tarnel_DlgComposite::ChooseMouse() {
-    m_keyName->setEnabled(false);
-    m_mouseList->setEnabled(true);
-    m_keyboardChoice->setChecked(false);
-    m_mouseChoice->setChecked(true);
+    m_single->ChooseMouse();
     m_editKind = KindKey;
     m_touched = true;
 }
@@ -480,7 +429,7 @@ void Tarnel_DlgComposite::ShowHint(const QString& hint) {
 }
 
 void Tarnel_DlgComposite::SetTexts() {
-    fillLists();
+    fillLists(false);
     const QString tabCaptions[4] = {m_macroOnly ? QString() : text("SINGLE_KEY"), text("MACRO_SETTING"),
                                     m_macroOnly ? QString() : text("MULTI_MEDIA"),
                                     m_macroOnly ? QString() : text("FUNCTION_KEY")};
@@ -497,12 +446,6 @@ void Tarnel_DlgComposite::SetTexts() {
         m_heading->setStyleSheet(QString());
         m_heading->setText(text(m_macroOnly ? "MACRO_EDIT_TISHI" : "KEY_SETTING_TISHI"));
     }
-    m_singleHint->setText(text("SINGLE_STATIC"));
-    m_keyboardLabel->setText(text("IDS_MACRO_KB_KEY"));
-    m_keyboardChoice->setAccessibleName(text("IDS_MACRO_KB_KEY"));
-    // The mouse choice's label is not drawn by the skin: it says what the choice is.
-    m_mouseLabel->setText(text("IDS_MACRO_MOUSE_KEY"));
-    m_mouseChoice->setAccessibleName(text("IDS_MACRO_MOUSE_KEY"));
     m_mediaHint->setText(text("MEDIA_EDIT_TISHI"));
     m_functionHint->setText(text("FUNCTION_TISHI"));
     m_mediaList->setAccessibleName(text("MULTI_MEDIA"));
@@ -512,7 +455,8 @@ void Tarnel_DlgComposite::SetTexts() {
     m_apply->setText(text("PROFILE_APPLY"));
     for (CPngButton* b : {m_ok, m_cancel, m_apply}) b->setAccessibleName(b->text());
     m_macro->SetTexts();
-    if (m_editKind == KindKey && m_capturedKey && !IsMouseChoice(m_capturedKey)) m_keyName->setText(keyName(m_capturedKey));
+    if (m_editKind == KindKey && m_capturedKey && !SingleKeyTab::IsMouseChoice(m_capturedKey))
+        m_single->ShowName(keyName(m_capturedKey));
 }
 
 void Tarnel_DlgComposite::SetLanguage(int) {

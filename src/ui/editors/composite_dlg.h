@@ -23,7 +23,6 @@
 #include "model/keystroke.h"
 #include "ui/skin/base_dialog.h"
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 
@@ -34,6 +33,7 @@ class CPngButton;
 class MacroTab;
 class MainWindowPort;
 class OnScreenKeyboard;
+class SingleKeyTab;
 
 class Tarnel_DlgComposite : public CBaseDialog {
     Q_OBJECT
@@ -122,7 +122,8 @@ private:
     void createControls();
     void placeControls();
     void setFonts();
-    void fillLists();
+    // The lists in the language in use; at opening each selects its first entry.
+    void fillLists(bool firstEntries);
     void readRecord();
     void applyMacroOnlyLooks();
     void showTab(int kind, bool initial);
@@ -170,13 +171,7 @@ private:
     CPngButton* m_cancel = nullptr;
     CPngButton* m_apply = nullptr;
     QLabel* m_heading = nullptr;
-    QLabel* m_keyName = nullptr;
-    QLabel* m_singleHint = nullptr;
-    QCheckBox* m_keyboardChoice = nullptr;
-    QCheckBox* m_mouseChoice = nullptr;
-    QLabel* m_keyboardLabel = nullptr;
-    QLabel* m_mouseLabel = nullptr;
-    QComboBox* m_mouseList = nullptr;
+    SingleKeyTab* m_single = nullptr;
     QComboBox* m_mediaList = nullptr;
     QLabel* m_mediaHint = nullptr;
     QComboBox* m_functionList = nullptr;
