@@ -1,5 +1,6 @@
 // The main window's life: dialog initialisation, the connection reactions, the tray icon, the
 // window messages and the exit operation, against the simulated keyboard.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,9 @@
 #include "app/connection_change.h"
 #include "ui/main/about_dlg.h"
 #include "ui/main/busy_indicator.h"
+#include "ui/main/keyboard_view.h"
 #include "ui/main/profile_bar.h"
+#include "ui/main/window_chrome.h"
 #include "main_window_fixture.h"
 
 using namespace tarnel;
@@ -37,6 +40,7 @@ private slots:
     void messagesWithWrongTagAreIgnored();
     void killRunsExitOperation();
     void aboutIsOneModelessInstance();
+    void nothingTicksWhileHidden();
     void missingSkinPictureFailsNamingTheFile();
 };
 
@@ -211,6 +215,34 @@ void TestMainWindow::aboutIsOneModelessInstance() {
     about->grab().save(QStringLiteral(TARNEL_SHOT_DIR "/about.png"));
     about->okButton()->click();
     QTRY_VERIFY(!f.window->aboutDialog());
+}
+
+// Every timer of the window, its parts and the tray while it sits hidden in the tray.
+static int runningTimers(const MainWindowFixture& f) {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QList<QObject*> objects = f.window->findChildren<QObject*>();
+    objects << f.window.get() << &f.window->tray() << f.window->tray().entry();
+    for (QObject* part : {static_cast<QObject*>(&f.window->busy()), static_cast<QObject*>(&f.window->keyboardView()),
+                          static_cast<QObject*>(&f.window->profileBar()), static_cast<QObject*>(&f.window->chrome())})
+        objects << part;
+    int count = 0;
+    for (QObject* o : objects)
+        if (o) count += int(dispatcher->registeredTimers(o).size());
+    return count;
+}
+
+void TestMainWindow::nothingTicksWhileHidden() {
+    MainWindowFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.waitConnected());
+    QTRY_VERIFY(f.window->isVisible());
+    f.window->Apply();
+    QVERIFY(runningTimers(f) > 0);  // the busy picture's, while it shows
+    QTRY_VERIFY(!f.window->busy().visible());
+    f.window->profileBar().Button(kCancelControl)->click();
+    QVERIFY(!f.window->isVisible());
+    QTest::qWait(150);
+    QCOMPARE(runningTimers(f), 0);
 }
 
 void TestMainWindow::missingSkinPictureFailsNamingTheFile() {
