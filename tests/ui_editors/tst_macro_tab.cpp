@@ -98,6 +98,14 @@ private slots:
         QVERIFY(!tab().recording());
         key(QEvent::KeyPress, kEvdevA, 1100);  // not recording: nothing is added
         QCOMPARE(rows().size(), 6);
+
+        // Clearing the steps asks first, and stops a running recorder before it does.
+        click(MacroTab::IdRecord);
+        host->prompter.answers = {PromptAnswer::Yes};
+        click(MacroTab::IdClearSteps);
+        QVERIFY(!tab().recording());
+        QCOMPARE(host->prompter.asked, std::vector<std::string>{"MACRO_ACTION_CLEAR_CONFIRM"});
+        QVERIFY(rows().isEmpty());
     }
 
     // The setting is stored under the language text of MACRO_ACTION_RECORD_DELAY.

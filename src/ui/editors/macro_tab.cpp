@@ -388,6 +388,9 @@ void MacroTab::DeleteStep() {
 }
 
 void MacroTab::ClearSteps() {
+    // The question takes the keyboard: the recorder stops first, or the answer's keys would be
+    // recorded into the macro being cleared.
+    StopRecording();
     if (!m_list.ClearSteps()) return;
     ShowMacro();
     changed();
