@@ -8,6 +8,7 @@
 #include <set>
 
 #include "lighting_test_host.h"
+#include "platform/key_event_adapter.h"
 #include "storage/user_settings_file.h"
 #include "ui/main/lighting_panel.h"
 #include "ui/main/lighting_panel_preview.h"
@@ -459,6 +460,16 @@ void TestLightingPanel::previewPaintsOnlyChangedKeys() {
     preview.Tick();
     QVERIFY(h.window.overlayOf(kW).value_or(0) != 0);
     QVERIFY(h.sent().empty());
+    // So does a key typed in the window while the preview runs (Q: evdev 16).
+    h.panel->SetWindowVisible(true);
+    QVERIFY(preview.running());
+    const int scanQ = int(NativeScanCodeOfEvdev(16));
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, quint32(scanQ), 0, 0, QStringLiteral("q"));
+    QApplication::sendEvent(Control(h, IdEffectList), &typed);
+    QVERIFY(h.window.overlayOf(kQ).value_or(0) == 0);
+    preview.Tick();
+    QVERIFY(h.window.overlayOf(kQ).value_or(0) != 0);
+    h.panel->SetWindowVisible(false);
     // The user colour mode has no preview: the keys keep the keyboard's colours.
     ViewWithEffect(h, 20);
     const int painted = preview.paintedKeys();

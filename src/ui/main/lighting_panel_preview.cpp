@@ -1,8 +1,13 @@
 #include "ui/main/lighting_panel_preview.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <algorithm>
 
 #include "model/key_table.h"
+#include "model/keystroke.h"
+#include "platform/key_event_adapter.h"
 #include "ui/skin/keyboard_layout.h"
 #include "ui/window_env.h"
 
@@ -52,12 +57,33 @@ LightingPreviewPainter::LightingPreviewPainter(MainWindowPort& window, std::func
     });
 }
 
+LightingPreviewPainter::~LightingPreviewPainter() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+// While the preview runs, keys typed in the window press the keys of the preview.
 void LightingPreviewPainter::SetRunning(bool running) {
     if (running == m_timer.isActive()) return;
-    if (running)
+    if (running) {
         m_timer.start(kFirstIntervalMs);
-    else
+        if (qApp) qApp->installEventFilter(this);
+    } else {
         m_timer.stop();
+        if (qApp) qApp->removeEventFilter(this);
+    }
+}
+
+bool LightingPreviewPainter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    QWidget* window = m_window.mainWidget();
+    auto* target = static_cast<QWidget*>(watched);
+    if (!window || (target != window && !window->isAncestorOf(target))) return false;
+    if (event == m_lastKeyEvent) return false;  // the same press passed on to a parent
+    m_lastKeyEvent = event;
+    const auto stroke = KeystrokeOfEvent(*static_cast<QKeyEvent*>(event));
+    if (stroke && IsFirstPress(stroke->flags))
+        if (const int control = controlOfKeyId(KeyIdFromKeystroke(stroke->virtualKey, stroke->flags))) Press(control);
+    return false;
 }
 
 void LightingPreviewPainter::Forget(bool restart) {

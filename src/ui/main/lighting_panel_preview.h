@@ -23,6 +23,7 @@ public:
 
     // `settings` gives the lighting state at each step.
     LightingPreviewPainter(MainWindowPort& window, std::function<PreviewSettings()> settings);
+    ~LightingPreviewPainter() override;
 
     // Starts (first step after 100 ms) or stops the timer.
     void SetRunning(bool running);
@@ -30,7 +31,8 @@ public:
     // The key buttons were given their normal look by someone else: paint every key at the
     // next step, and start the effect again when `restart`.
     void Forget(bool restart);
-    // A key button clicked in the lighting view (reactive effects light it).
+    // A key button clicked in the lighting view (reactive effects light it). Keys typed in the
+    // window while the preview runs count too.
     void Press(int controlId);
 
     // One tick, as the timer runs it (tests call it directly).
@@ -38,6 +40,9 @@ public:
     int steps() const { return m_steps; }
     int paintedKeys() const { return m_painted; }  // key buttons handed to the window so far
     const LightingPreview& model() const { return m_model; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Key {
@@ -51,6 +56,7 @@ private:
     std::vector<std::optional<uint32_t>> m_shown;  // per key: the colour the buttons show
     bool m_unknownShown = false;  // the buttons already took their normal look for an unknown effect
     QTimer m_timer;
+    const QEvent* m_lastKeyEvent = nullptr;
     int m_steps = 0;
     int m_painted = 0;
 };
