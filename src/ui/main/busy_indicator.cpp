@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QTimerEvent>
 #include <QWidget>
+#include <algorithm>
 
 #include "ui/skin/skin_place.h"
 
@@ -34,6 +35,8 @@ void BusyIndicator::Start() {
     m_hideTimer.stop();
     m_running = true;
     m_counter = 0;
+    m_longestGapMs = 0;
+    m_sinceFrame.invalidate();
     m_picture->show();
     advance(true);
     m_timer.start(kBusyFrameMs, this);
@@ -55,6 +58,7 @@ void BusyIndicator::advance(bool paintNow) {
     m_picture->setPixmap(QPixmap::fromImage(m_frames[size_t(m_counter)]));
     m_counter = (m_counter + 1) % kBusyFrameCount;
     ++m_framesShown;
+    if (m_running && m_sinceFrame.isValid()) m_longestGapMs = std::max(m_longestGapMs, m_sinceFrame.elapsed());
     m_sinceFrame.start();
     if (paintNow && m_picture->isVisible()) m_picture->repaint();
 }

@@ -43,6 +43,8 @@ public:
     bool visible() const;
     int framesShown() const { return m_framesShown; }  // since construction
     int nextFrame() const { return m_counter; }
+    // The longest time between two pictures since the last Start (ms).
+    qint64 longestGapMs() const { return m_longestGapMs; }
     QLabel* picture() const { return m_picture; }
 
 protected:
@@ -58,6 +60,7 @@ private:
     QElapsedTimer m_sinceFrame;
     int m_counter = 0;
     int m_framesShown = 0;
+    qint64 m_longestGapMs = 0;
     bool m_running = false;
 };
 
