@@ -217,6 +217,29 @@ private slots:
         QVERIFY(host.window.called("SetApplyPending 0"));
     }
 
+    // Enter is OK (the tick is applied), Escape is Cancel (nothing stored).
+    void enterIsOkAndEscapeIsCancel_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("active");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 1;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0;
+    }
+    void enterIsOkAndEscapeIsCancel() {
+        QFETCH(int, key);
+        QFETCH(int, active);
+        Host host;
+        Dlg& dialog = host.dialogs().manager();
+        Host::whileOpen(dialog, [&] { host.dialogs().OpenProfileManager(); },
+                        [&] {
+                            tick(dialog, 1);
+                            dialog.list()->setFocus();
+                            QTest::keyClick(dialog.list(), Qt::Key(key));
+                            QVERIFY(!dialog.isVisible());
+                        });
+        QCOMPARE(host.keyboardActiveProfile(), active);
+        QCOMPARE(host.settings.writeCount() > 0, active == 1);
+    }
+
     // No row ticked: the keyboard keeps its profile, the image is still loaded from it.
     void applyWithoutTickKeepsTheProfileButReloads() {
         Host host;

@@ -66,6 +66,9 @@ CTarnel_DlgUpdate::CTarnel_DlgUpdate(WindowEnv& env, QWidget* parent)
     m_fn1Text->setBuddy(m_fn1);
     m_fn2Text->setBuddy(m_fn2);
 
+    // Enter is OK and Escape is Cancel: both only close.
+    m_ok->setDefault(true);
+
     connect(m_fn1, &QAbstractButton::clicked, this, [this] { choose(kMagicFn1); });
     connect(m_fn2, &QAbstractButton::clicked, this, [this] { choose(kMagicFn2); });
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -122,6 +122,9 @@ CTarnel_DlgProfile::CTarnel_DlgProfile(WindowEnv& env, MainWindowPort& window, P
     m_list->setPalette(ListPalette(m_list->palette()));
     m_list->setFrameShape(QFrame::NoFrame);
 
+    // Enter is OK and Escape is Cancel, as in every dialog of the platform.
+    m_ok->setDefault(true);
+
     connect(m_list, &QTableWidget::itemChanged, this, &CTarnel_DlgProfile::onItemChanged);
     connect(m_add, &QPushButton::clicked, this, &CTarnel_DlgProfile::onAdd);
     connect(m_load, &QPushButton::clicked, this, &CTarnel_DlgProfile::onLoad);
