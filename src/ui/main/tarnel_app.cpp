@@ -183,7 +183,9 @@ struct CTarnelApp::Program {
         if (!options.simulate) {
             system = MakeSystemBackend();
             backend = system.get();
-            return 0;
+            if (backend) return 0;
+            ReportStartFailure("this build has no access to keyboards; try --simulate");
+            return kCannotStartExitCode;
         }
         simulator = std::make_unique<sim::SimKeyboard>(*options.model);
         if (options.firmware) simulator->setFirmware(*options.firmware);
