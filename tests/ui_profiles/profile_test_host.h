@@ -99,7 +99,7 @@ public:
     bool hasUnappliedChanges() const override { return pending; }
     bool runApplyCommand() override {
         calls.push_back("apply");
-        pending = false;
+        pending = applyFails;
         return true;
     }
     void markClean() override { calls.push_back("clean"); }
@@ -109,7 +109,8 @@ public:
 
     QWidget widget;
     bool pending = false;
-    bool reloadsItself = false;  // as the main window: its own reload of 'PROF'
+    bool reloadsItself = false;
+    bool applyFails = false;     // its Apply is not taken by the keyboard  // as the main window: its own reload of 'PROF'
     std::vector<std::string> calls;
 };
 

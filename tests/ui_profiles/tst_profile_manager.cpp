@@ -359,6 +359,28 @@ private slots:
         QCOMPARE(host.keyboardActiveProfile(), 2);
     }
 
+    // When the window's changes cannot be applied, they are kept: nothing is switched, stored
+    // or reloaded, and the manager stays open with its changes.
+    void aFailedApplyOfTheWindowsChangesKeepsThem() {
+        Host host;
+        host.window.pending = true;
+        host.window.applyFails = true;
+        host.prompter.answers = {PromptAnswer::Yes};
+        Dlg& dialog = host.dialogs().manager();
+        Host::whileOpen(dialog, [&] { host.dialogs().OpenProfileManager(); },
+                        [&] {
+                            tick(dialog, 2);
+                            host.keyboard.clearLog();
+                            click(dialog, Dlg::IdOk);
+                            QVERIFY(dialog.isVisible());
+                            QVERIFY(dialog.pendingChanges());
+                        });
+        QVERIFY(host.window.pending);
+        QVERIFY(host.keyboard.requests().empty());
+        QCOMPARE(host.settings.writeCount(), 0);
+        QVERIFY(!host.window.called("refresh"));
+    }
+
     // A switch the keyboard does not take is said, and the tick goes back to the profile the
     // keyboard uses.
     void aSwitchTheKeyboardRefusesIsShown() {

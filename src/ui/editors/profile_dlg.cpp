@@ -129,7 +129,7 @@ CTarnel_DlgProfile::CTarnel_DlgProfile(WindowEnv& env, MainWindowPort& window, P
     connect(m_add, &QPushButton::clicked, this, &CTarnel_DlgProfile::onAdd);
     connect(m_load, &QPushButton::clicked, this, &CTarnel_DlgProfile::onLoad);
     connect(m_delete, &QPushButton::clicked, this, &CTarnel_DlgProfile::onDelete);
-    connect(m_apply, &QPushButton::clicked, this, &CTarnel_DlgProfile::onApply);
+    connect(m_apply, &QPushButton::clicked, this, [this] { onApply(); });
     connect(m_ok, &QPushButton::clicked, this, &CTarnel_DlgProfile::onOk);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -311,12 +311,15 @@ void CTarnel_DlgProfile::onDelete() {
     setPending(true);
 }
 
-void CTarnel_DlgProfile::onApply() {
+bool CTarnel_DlgProfile::onApply() {
     // The reload below replaces the profile image: key changes of the main window that are
-    // not applied yet are applied first or dropped, as the user chooses.
+    // not applied yet are applied first or dropped, as the user chooses. Changes the keyboard
+    // did not take are kept, and nothing is switched.
     if (m_window.IsApplyPending() &&
-        m_env.prompter.ask(kSwitchPendingKey, PromptButtons::YesNo, PromptIcon::Question) == PromptAnswer::Yes)
+        m_env.prompter.ask(kSwitchPendingKey, PromptButtons::YesNo, PromptIcon::Question) == PromptAnswer::Yes) {
         m_env.profiles.window.runApplyCommand();
+        if (m_window.IsApplyPending()) return false;
+    }
 
     StoreProfileList(m_env.settings, m_rowPaths);
     const int slot = SlotOfProfileRow(tickedRow());
@@ -334,11 +337,11 @@ void CTarnel_DlgProfile::onApply() {
     m_window.SetApplyPending(0);
     if (slot >= 0 && active != slot)
         m_env.prompter.ask(kProfileActivateFailedKey, PromptButtons::Ok, PromptIcon::Warning);
+    return true;
 }
 
 void CTarnel_DlgProfile::onOk() {
-    onApply();
-    accept();
+    if (onApply()) accept();
 }
 
 void CTarnel_DlgProfile::CheckRow(int row) {

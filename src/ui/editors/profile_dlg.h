@@ -88,7 +88,8 @@ private:
     void onAdd();
     void onLoad();
     void onDelete();
-    void onApply();
+    // False when nothing was applied (the main window's own changes could not be applied first).
+    bool onApply();
     void onOk();
 
     WindowEnv& m_env;
