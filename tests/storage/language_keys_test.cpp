@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,19 +144,24 @@ TEST(LanguageFile, PlaceholdersTakeTheArgumentsTheProgramGives) {
 }
 
 // Every line is blank, a comment, a section or key=value; no key appears twice in a section (the
-// second would never be read); only the three sections the program reads; and no text but the
-// four with placeholders holds a '%'.
+// second would never be read); only the three sections the program reads; and no text holds a '%'
+// but those the file's head lists as having a placeholder (";   KEY   %s   what it stands for"),
+// so a text gains a placeholder only together with its note for translators.
 TEST(LanguageFile, IsWellFormed) {
     std::ifstream in(kLanguageFile, std::ios::binary);
     ASSERT_TRUE(in) << kLanguageFile;
-    const std::set<std::string> withPlaceholder = {"UNKNOWN_KEY", "PROFILE_FORMAT_ERROR",
-                                                   "MACRO_ERR_MAX", "MACRO_ACTION_ERR_DELAY_MAX"};
+    std::set<std::string> withPlaceholder;
     std::map<std::string, std::set<std::string>> sections;
     std::string section, line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (section.empty() && line.rfind(";", 0) == 0) {
+            std::istringstream note(line.substr(1));
+            std::string key, placeholder;
+            if (note >> key >> placeholder && placeholder.rfind("%", 0) == 0) withPlaceholder.insert(key);
+        }
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             ASSERT_EQ(line.back(), ']') << "line " << number;
