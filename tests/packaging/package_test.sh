@@ -210,12 +210,12 @@ run_tree() {
 }
 
 # The tray program starts from the tree with the simulated keyboard: its window listens for a
-# second start (the socket tarnel-PID.socket) within 15 s. It is ended by that process id (a
-# /Kill would look for the oldest tarnel of this user, which may be another tree's).
+# second start (the socket tarnel-PID.socket in the private runtime folder) within 15 s, and
+# `tarnel /Kill` from the same tree ends it with exit status 0.
 tarnel_starts() {
   local prefix=$1 label=$2 runtime="$OUT/$step/home-$2/runtime" log="$OUT/$step/tarnel-$2.log"
-  local shell socket="" pid i
-  # The time limit ends it should it come up without its socket.
+  local shell socket="" pid i rc
+  # The time limit ends it should it never come up or never end.
   private_home "$label" timeout 60 "$prefix/bin/tarnel" --simulate >"$log" 2>&1 &
   shell=$!
   for ((i = 0; i < 150; i++)); do
@@ -226,12 +226,24 @@ tarnel_starts() {
   done
   pid=${socket##*/tarnel-}
   pid=${pid%.socket}
-  if [ -n "$socket" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-  else
+  if [ -z "$socket" ] || ! kill -0 "$pid" 2>/dev/null; then
     fail "$label: tarnel --simulate did not come up: $(cat "$log")"
+    [ -n "$socket" ] && kill "$pid" 2>/dev/null
+    wait "$shell" 2>/dev/null
+    return
   fi
-  wait "$shell" 2>/dev/null
+  private_home "$label" timeout 20 "$prefix/bin/tarnel" /Kill || fail "$label: tarnel /Kill ended with $?"
+  for ((i = 0; i < 100; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$label: tarnel /Kill did not end the running instance within 10 s"
+    kill "$pid"
+  fi
+  wait "$shell"
+  rc=$?
+  [ "$rc" = 0 ] || fail "$label: the instance ended by /Kill exited with $rc: $(cat "$log")"
 }
 
 run() {
