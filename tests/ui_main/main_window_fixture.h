@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@ public:
     PromptAnswer ask(std::string_view langKey, PromptButtons, PromptIcon, const std::vector<std::string>&,
                      bool) override {
         asked.emplace_back(langKey);
+        if (onAsk) onAsk(langKey);
         if (answers.empty()) return PromptAnswer::Ok;
         const PromptAnswer a = answers.front();
         answers.pop_front();
@@ -40,6 +42,7 @@ public:
     int count(const std::string& key) const { return int(std::count(asked.begin(), asked.end(), key)); }
     std::deque<PromptAnswer> answers;
     std::vector<std::string> asked;
+    std::function<void(std::string_view)> onAsk;  // what happens while the question shows
 };
 
 class ScriptedPlatform : public WindowPlatform {

@@ -12,6 +12,7 @@
 #include "app/profile_actions.h"
 #include "model/key_action.h"
 #include "model/key_table.h"
+#include "model/macro_record.h"
 #include "ui/main/busy_indicator.h"
 #include "ui/main/firmware_check.h"
 #include "ui/main/keyboard_view.h"
@@ -50,6 +51,7 @@ private slots:
     void applyWithNothingPendingWritesNothing();
     void applyPendingWritesTheActiveProfile();
     void applyAfterFailedLoadIsRefused();
+    void requestsDuringApplyWaitForIt();
     void activeProfileButtonSendsNoSwitch();
     void enterAndEscapeNeitherApplyNorHide();
     void defaultCommand();
@@ -109,6 +111,36 @@ void TestMainCommands::applyAfterFailedLoadIsRefused() {
     // A load that works allows Apply again.
     QVERIFY(f->window->Dispatch(WindowMessage::Prof, kTagProf));
     QVERIFY(f->window->applyBlockedReason().empty());
+}
+
+// A message box inside Apply runs events; a 'KILL' or 'PROF' arriving then must not free or
+// replace the image under the write.
+void TestMainCommands::requestsDuringApplyWaitForIt() {
+    auto f = connectedWindow();
+    QVERIFY(f);
+    f->keyboard.setMacroCapacityByte(1);  // 128 bytes: the macro below does not fit
+    f->context.macroCapacity.store(128);
+    MacroList list(1);
+    list[0].macroId = 1;
+    list[0].name = u"Long";
+    for (int i = 0; i < 200; ++i) list[0].actions.push_back({10, uint16_t(0x1E), uint16_t(i & 1)});
+    {
+        std::lock_guard<std::recursive_mutex> data(f->context.dataLock);
+        f->context.profileImage.macroBlocks = MacroBlocksOf(list);
+        f->context.profileImage.macroCount = 1;
+    }
+    bool exitingDuringPrompt = true;
+    f->prompter.onAsk = [&](std::string_view) {
+        f->window->Dispatch(WindowMessage::Prof, kTagProf);
+        f->window->Dispatch(WindowMessage::Kill, kTagKill);
+        exitingDuringPrompt = f->window->exiting();
+    };
+    f->window->SetApplyPending(1);
+    f->window->Apply();
+    QVERIFY(f->prompter.asked.size() >= 1);
+    QVERIFY(!exitingDuringPrompt);
+    QCOMPARE(f->context.profileImage.macroCount, uint16_t(1));  // not reloaded under the write
+    QTRY_VERIFY(f->window->exiting());
 }
 
 void TestMainCommands::activeProfileButtonSendsNoSwitch() {

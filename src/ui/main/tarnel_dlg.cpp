@@ -53,6 +53,12 @@ struct CTarnelDlg::Runtime {
 namespace {
 constexpr int kWebLinkLimit = 260;
 constexpr const char* kEffectListName = "CONTROL_XGcombox";  // the lighting panel's effect list (1146)
+constexpr int kDeferMs = 20;
+
+bool DeferredDuringApply(WindowMessage m) {
+    return m == WindowMessage::Prof || m == WindowMessage::Kill || m == WindowMessage::Open ||
+           m == WindowMessage::CloseEditors || m == WindowMessage::ApplyPosted;
+}
 }  // namespace
 
 CTarnelDlg::CTarnelDlg(const TarnelDlgServices& services, QWidget* parent)
@@ -159,6 +165,12 @@ bool CTarnelDlg::Dispatch(int message, std::uint32_t tag, std::intptr_t paramete
     if (m_exiting) return false;
     const auto which = static_cast<WindowMessage>(message);
     if (ExpectedTag(which).value != tag) return false;
+    if (m_commands->applying() && DeferredDuringApply(which)) {
+        // A message box inside Apply runs events: what would replace the image or end the
+        // program waits until the write is done.
+        QTimer::singleShot(kDeferMs, this, [this, message, tag, parameter] { Dispatch(message, tag, parameter); });
+        return true;
+    }
     switch (which) {
     case WindowMessage::Open: m_firmware->OnOpenRequest(); return true;
     case WindowMessage::Kill: ExitOperation(); return true;
@@ -231,6 +243,10 @@ void CTarnelDlg::setCaptions(int languageIndex) {
 
 void CTarnelDlg::ExitOperation() {
     if (m_exiting) return;
+    if (m_commands->applying()) {  // reached from a message box inside Apply: after the write
+        QTimer::singleShot(kDeferMs, this, &CTarnelDlg::ExitOperation);
+        return;
+    }
     HideWindow();                                   // 1
     closeEditors();                                 // 2
     m_services.platform.releaseInstance();          // 3

@@ -22,6 +22,8 @@ void WindowCommands::Apply() {
         s.prompter.ask(m_window.applyBlockedReason(), PromptButtons::Ok, PromptIcon::Warning);
         return;
     }
+    if (m_applying) return;
+    m_applying = true;
     BusyIndicator& busy = m_window.busy();
     busy.Start();
     // The transfer's progress keeps the picture moving while this thread writes.
@@ -29,6 +31,7 @@ void WindowCommands::Apply() {
     ApplyChanges(m_window.profileEnv());  // marks the window clean when the write succeeded
     s.commands.setChunkProgress({});
     busy.Stop();
+    m_applying = false;
 }
 
 void WindowCommands::Default() {

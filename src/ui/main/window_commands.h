@@ -29,11 +29,14 @@ public:
     void ChooseProfile(int profile);
     // A key button clicked.
     void KeyClicked(int controlId);
+    // True while Apply writes the keyboard (a message box inside it may run other events).
+    bool applying() const { return m_applying; }
     // 'PROF': load the image from the keyboard, sync the profile buttons, refresh the lighting.
     void Reload();
 
 private:
     CTarnelDlg& m_window;
+    bool m_applying = false;
 };
 
 }  // namespace tarnel
