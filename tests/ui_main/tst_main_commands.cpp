@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QtTest>
 #include <mutex>
 
@@ -53,6 +54,7 @@ private slots:
     void applyAfterFailedLoadIsRefused();
     void requestsDuringApplyWaitForIt();
     void activeProfileButtonSendsNoSwitch();
+    void refusedSwitchKeepsTheShownProfile();
     void enterAndEscapeNeitherApplyNorHide();
     void defaultCommand();
     void reportRateButtonWritesItsChoice();
@@ -157,6 +159,27 @@ void TestMainCommands::activeProfileButtonSendsNoSwitch() {
     QCOMPARE(bar(*f).checkedProfile(), 2);
     QCOMPARE(f->context.link.currentProfile.load(), 2);
     QCOMPARE(int(f->keyboard.area(sim::SimArea::Info)[10]), 2);
+}
+
+// While the key editor is open the switch is refused; the window then stays on the profile its
+// buttons show.
+void TestMainCommands::refusedSwitchKeepsTheShownProfile() {
+    auto f = connectedWindow();
+    QVERIFY(f);
+    f->window->Dispatch(WindowMessage::Open, kTagOpen);
+    bool editorWasOpen = false;
+    QTimer::singleShot(200, f->window.get(), [&] {
+        editorWasOpen = f->window->keyEditor().isOpen();
+        f->mark();
+        bar(*f).Button(kProfile1Control + 1)->click();
+        f->window->keyEditor().Close();
+    });
+    f->window->keyEditor().OpenForKey(kGKeyControls[0]);
+    QVERIFY(editorWasOpen);
+    QCOMPARE(f->prompter.count(kSwitchEditorOpenKey), 1);
+    QCOMPARE(f->countCommand(f->sinceMark(), kWriteInfo), 0);
+    QCOMPARE(bar(*f).checkedProfile(), 0);
+    QCOMPARE(f->context.link.currentProfile.load(), 0);
 }
 
 void TestMainCommands::enterAndEscapeNeitherApplyNorHide() {

@@ -50,10 +50,17 @@ void WindowCommands::Default() {
 
 void WindowCommands::ChooseProfile(int profile) {
     TarnelDlgServices const& s = m_window.services();
+    const int previous = s.context.link.currentProfile.load();
     s.context.link.currentProfile.store(profile);
     m_window.lightingPanel().ProfileChosen(profile);
     if (s.commands.GetActiveProfile() == profile) return;  // the buttons stay as they are
-    if (SwitchSlot(m_window.profileEnv(), profile) != 1) return;
+    if (SwitchSlot(m_window.profileEnv(), profile) != 1) {
+        // Refused (the key editor is open): the window goes back to the profile its buttons
+        // show, so lighting changes do not land in a profile the user did not see chosen.
+        s.context.link.currentProfile.store(previous);
+        m_window.lightingPanel().ProfileChosen(previous);
+        return;
+    }
     m_window.profileBar().CheckProfile(profile);
 }
 
