@@ -35,7 +35,9 @@ std::optional<LightingWrite> parseLightingWrite(const std::string& word, std::st
         error = "'" + word + "' is no FIELD=VALUE";
         return std::nullopt;
     }
-    const auto& [field, value] = *pair;
+    // Plain references: a lambda may not capture a structured binding in every compiler here.
+    const std::string& field = pair->first;
+    const std::string& value = pair->second;
     LightingWrite w{word, {}, -1};
     auto range = [&](int low, int high) { return ParseIntInRange(value, low, high); };
     if (field == "effect") {
