@@ -56,6 +56,7 @@ private slots:
     void activeProfileButtonSendsNoSwitch();
     void refusedSwitchKeepsTheShownProfile();
     void enterAndEscapeNeitherApplyNorHide();
+    void keyClicksFollowTheView();
     void defaultCommand();
     void reportRateButtonWritesItsChoice();
     void flipTwiceReturnsToStart();
@@ -196,6 +197,36 @@ void TestMainCommands::enterAndEscapeNeitherApplyNorHide() {
     }
     QVERIFY(f->window->IsApplyPending());
     QVERIFY(f->sinceMark().empty());
+}
+
+// Outside the lighting view a matrix key or G key opens the key editor and a D button nothing;
+// in the lighting view a matrix key paints and only a G key opens the editor.
+void TestMainCommands::keyClicksFollowTheView() {
+    auto f = connectedWindow();
+    QVERIFY(f);
+    f->window->Dispatch(WindowMessage::Open, kTagOpen);
+    KeyboardView& keys = f->window->keyboardView();
+    auto opensEditor = [&](int controlId) {
+        bool opened = false;
+        QTimer::singleShot(100, f->window.get(), [&] {
+            opened = f->window->keyEditor().isOpen();
+            f->window->keyEditor().Close();
+        });
+        keys.Button(controlId)->click();
+        QTest::qWait(200);  // a click that opened nothing returns at once; let the timer pass
+        return opened;
+    };
+    const int escape = keyButtons()[0].controlId;
+    QVERIFY(opensEditor(escape));
+    QVERIFY(opensEditor(kGKeyControls[0]));
+    f->window->profileBar().Button(kFlipLeftControl)->click();  // D buttons enabled
+    QVERIFY(!opensEditor(kFirstDControl));
+    QWidget* viewToggle = f->window->findChild<QWidget*>(QStringLiteral("CONTROL_DengStaPic"));
+    QVERIFY(viewToggle);
+    QTest::mouseClick(viewToggle, Qt::LeftButton);
+    QVERIFY(f->window->lightingPanel().lightingView());
+    QVERIFY(!opensEditor(escape));
+    QVERIFY(opensEditor(kGKeyControls[0]));
 }
 
 void TestMainCommands::defaultCommand() {
