@@ -226,9 +226,9 @@ int RunKeyColor(CommandContext& context) {
     std::vector<Paint> paints;
     for (const std::string& word : context.args()) {
         auto pair = SplitAssignment(word);
-        if (!pair) return context.inputError("'" + word + "' is no KEY=RRGGBB");
+        if (!pair) return context.inputError("'" + Printable(word, 60) + "' is no KEY=RRGGBB");
         std::optional<KeyRef> key = ParseKey(pair->first, context.lookup());
-        if (!key) return context.inputError("unknown key '" + pair->first + "'");
+        if (!key) return context.inputError("unknown key '" + Printable(pair->first, 40) + "' (see tarnelctl keys)");
         if (key->colorPosition() < 0)
             return context.inputError("the key '" + pair->first + "' has no colour of its own");
         std::optional<uint32_t> color = ParseColor(pair->second);

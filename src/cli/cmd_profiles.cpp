@@ -368,7 +368,8 @@ int RunShow(CommandContext& context) {
 int RunAssign(CommandContext& context) {
     if (context.args().size() != 2) return context.usageError("KEY and ACTION are needed");
     std::optional<KeyRef> key = ParseKey(context.args()[0], context.lookup());
-    if (!key) return context.inputError("unknown key '" + context.args()[0] + "'");
+    if (!key)
+        return context.inputError("unknown key '" + Printable(context.args()[0], 40) + "' (see tarnelctl keys)");
     if (key->slot() <= 0) return context.inputError("the key '" + context.args()[0] + "' takes no assignment");
     std::string error;
     std::optional<KeyAction> action = ParseAction(context.args()[1], context.lookup(), error);
