@@ -85,6 +85,19 @@ double CpuSeconds(pid_t pid) {
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
+// CPU time of the live threads of a process in seconds, to the nanosecond (the scheduler's
+// counts in /proc/<pid>/task/*/schedstat): the work a start took, whatever the machine's load.
+double ThreadCpuSeconds(pid_t pid) {
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        unsigned long long ns = 0;
+        if (in >> ns) total += double(ns) / 1e9;
+    }
+    return total;
+}
+
 // A field of /proc/<pid>/status in MiB (VmRSS, RssAnon, RssFile, ...).
 double StatusMiB(pid_t pid, const std::string& field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -215,8 +228,13 @@ private:
 std::string StatePath() { return Desktop::Get().home() + "/kb.state"; }
 std::string Log(const char* name) { return Desktop::Get().home() + "/" + name + ".log"; }
 
+struct StartFigures {
+    double wall = 0;  // seconds from the spawn to the ready state
+    double cpu = 0;   // CPU seconds the process had used by then
+};
+
 // The tray program started hidden on the simulated keyboard; its pid once the icon is shown.
-pid_t StartTray(double* seconds = nullptr) {
+pid_t StartTray(StartFigures* figures = nullptr) {
     Desktop& desktop = Desktop::Get();
     const auto start = Clock::now();
     pid_t pid = Spawn({TARNEL_EXE, "--simulate=" + StatePath(), "/Start"}, Log("tarnel"));
@@ -224,11 +242,14 @@ pid_t StartTray(double* seconds = nullptr) {
         End(pid);
         return -1;
     }
-    if (seconds) *seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (figures) {
+        figures->wall = std::chrono::duration<double>(Clock::now() - start).count();
+        figures->cpu = ThreadCpuSeconds(pid);
+    }
     return pid;
 }
 
-pid_t StartBare(double* seconds = nullptr) {
+pid_t StartBare(StartFigures* figures = nullptr) {
     Desktop& desktop = Desktop::Get();
     const auto start = Clock::now();
     pid_t pid = Spawn({BARE_EXE}, Log("bare"));
@@ -236,7 +257,10 @@ pid_t StartBare(double* seconds = nullptr) {
         End(pid);
         return -1;
     }
-    if (seconds) *seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (figures) {
+        figures->wall = std::chrono::duration<double>(Clock::now() - start).count();
+        figures->cpu = ThreadCpuSeconds(pid);
+    }
     return pid;
 }
 
@@ -248,9 +272,9 @@ void WaitGone(const char* resClass) {
 // iteration runs both, one after the other.
 void BM_ColdStartVsBareQt(benchmark::State& state) {
     if (!Desktop::Get().ok()) return state.SkipWithError(Desktop::Get().error().c_str());
-    std::vector<double> tray, bare;
+    std::vector<double> tray, bare, trayCpu, bareCpu;
     for (auto _ : state) {
-        double b = 0, t = 0;
+        StartFigures b, t;
         pid_t bp = StartBare(&b);
         End(bp);
         WaitGone("tarnel_bare_window");
@@ -258,9 +282,11 @@ void BM_ColdStartVsBareQt(benchmark::State& state) {
         End(tp);  // SIGTERM: the exit operation
         WaitFor([] { return !Desktop::Get().HasTrayIcon("tarnel"); }, 10);
         if (bp < 0 || tp < 0) return state.SkipWithError("a program did not show itself in 30 s");
-        bare.push_back(b);
-        tray.push_back(t);
-        state.SetIterationTime(t);
+        bare.push_back(b.wall);
+        tray.push_back(t.wall);
+        bareCpu.push_back(b.cpu);
+        trayCpu.push_back(t.cpu);
+        state.SetIterationTime(t.wall);
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -269,6 +295,9 @@ void BM_ColdStartVsBareQt(benchmark::State& state) {
     state.counters["tray_ms"] = median(tray) * 1000;
     state.counters["bare_ms"] = median(bare) * 1000;
     state.counters["ratio"] = median(tray) / median(bare);
+    state.counters["tray_cpu_ms"] = median(trayCpu) * 1000;
+    state.counters["bare_cpu_ms"] = median(bareCpu) * 1000;
+    state.counters["cpu_ratio"] = median(trayCpu) / median(bareCpu);
 }
 BENCHMARK(BM_ColdStartVsBareQt)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
