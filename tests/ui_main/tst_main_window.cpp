@@ -13,6 +13,7 @@
 #include "app/connection_change.h"
 #include "ui/main/about_dlg.h"
 #include "ui/main/busy_indicator.h"
+#include "model/key_table.h"
 #include "ui/main/keyboard_view.h"
 #include "ui/main/profile_bar.h"
 #include "ui/main/window_chrome.h"
@@ -41,6 +42,7 @@ private slots:
     void killRunsExitOperation();
     void aboutIsOneModelessInstance();
     void nothingTicksWhileHidden();
+    void everyControlIsNamedAndReachedByTab();
     void missingSkinPictureFailsNamingTheFile();
 };
 
@@ -243,6 +245,34 @@ void TestMainWindow::nothingTicksWhileHidden() {
     QVERIFY(!f.window->isVisible());
     QTest::qWait(150);
     QCOMPARE(runningTimers(f), 0);
+}
+
+// A skinned image button says nothing to a screen reader by itself: every control the Tab key
+// reaches has a name, and Tab walks the frame, the command column, the keyboard and ends on the
+// actions.
+void TestMainWindow::everyControlIsNamedAndReachedByTab() {
+    MainWindowFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.waitConnected());
+    QTRY_VERIFY(f.window->isVisible());
+    std::vector<QWidget*> chain;
+    QWidget* first = f.window->chrome().Button(kMenuControl);
+    for (QWidget* w = first; w && chain.size() < 1000; w = w->nextInFocusChain()) {
+        if (w == first && !chain.empty()) break;
+        if (w->isWindow() || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(f.window.get())) continue;
+        chain.push_back(w);
+        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+    }
+    auto at = [&](QWidget* w) { return std::find(chain.begin(), chain.end(), w) - chain.begin(); };
+    const auto profile1 = at(f.window->profileBar().Button(kProfile1Control));
+    const auto escape = at(f.window->keyboardView().Button(keyButtons()[0].controlId));
+    const auto apply = at(f.window->profileBar().Button(kApplyControl));
+    const auto cancel = at(f.window->profileBar().Button(kCancelControl));
+    QCOMPARE(at(first), 0);
+    QVERIFY(profile1 < escape);
+    QVERIFY(escape < apply);
+    QCOMPARE(cancel, std::ptrdiff_t(chain.size()) - 1);
+    QVERIFY(chain.size() > 130);  // 106 keys, 9 G keys, Fn, the column, the frame, the actions
 }
 
 void TestMainWindow::missingSkinPictureFailsNamingTheFile() {

@@ -97,6 +97,14 @@ void KeyboardView::Setup(const std::string& skinIni, const MainPictures& picture
 }
 
 void KeyboardView::SetCaptions(const LangText& lang, int languageIndex) {
+    // A key is named as the key editor names it; the G keys and Fn by their legends.
+    const LangLookup lookup = [&](std::string_view key) { return lang.Text(key, languageIndex); };
+    for (const KeyCap& cap : keyboardLayout()) {
+        const uint16_t keyId = gKeyNumberOfControl(cap.controlId) ? 0 : keyIdOfControl(cap.controlId);
+        std::string name = keyId ? keyDisplayName(keyId, lookup) : std::string();
+        if (name.empty() || name == kLangMissingText) name = cap.legend;
+        Button(cap.controlId)->setAccessibleName(QString::fromStdString(name));
+    }
     for (int i = 0; i < 4; ++i)
         Button(kLockControls[i])->setAccessibleName(QString::fromStdString(lang.Text(kLockNameKeys[i], languageIndex)));
 }
