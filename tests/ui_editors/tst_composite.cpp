@@ -269,6 +269,19 @@ private slots:
         QVERIFY(ScreenShot({&host->window.widget, dlg.get()}).save(ShotPath(QStringLiteral("composite_next_to_key.png"))));
     }
 
+    // Without an on-screen keyboard program the button is disabled and says why.
+    void onScreenKeyboardButtonWithoutProgram() {
+        QTemporaryDir empty;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", empty.path().toLocal8Bit());
+        open(kControlA);
+        qputenv("PATH", path);
+        CPngButton* osk = dlg->button(Tarnel_DlgComposite::IdOsk);
+        QVERIFY(!osk->isEnabled());
+        QCOMPARE(osk->toolTip(), QStringLiteral("No on-screen keyboard is installed (for example Onboard)."));
+        QCOMPARE(osk->accessibleName(), QStringLiteral("On-screen keyboard"));
+    }
+
     void onScreenKeyboard() {
         QTemporaryDir dir;
         const QString bin = QDir(dir.path()).filePath(QStringLiteral("bin"));
