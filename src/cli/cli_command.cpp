@@ -123,6 +123,11 @@ int CommandContext::inputError(const std::string& message) {
 
 int CommandContext::deviceFailure(CliSession& keyboard, int result) {
     if (m_session) m_session->endProgress();
+    if (result == ResultInterfaceBusy || keyboard.interfaceBusy()) {
+        m_err << "tarnelctl " << name() << ": " << keyboard.interfaceBusyMessage()
+              << "; nothing was sent, try again when it is done\n";
+        return ExitRefused;
+    }
     FrameWatch failed = keyboard.firstFailure();
     if (failed.lastCommand < 0) failed = keyboard.lastExchange();
     if (result == ResultOk) result = failed.result();

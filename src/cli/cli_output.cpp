@@ -130,6 +130,7 @@ std::string ResultMeaning(int result) {
         case ResultStatusFF: return "status 0xFF";
         case ResultStatusFE: return "status 0xFE";
         case ResultBadProfile: return "profile out of range";
+        case ResultInterfaceBusy: return "in use by another process";
         case kLightingBadValue: return "value out of range";
         default: return "unknown result";
     }

@@ -125,6 +125,9 @@ int CliSession::open(std::string& message) {
     if (int rc = openBackend(message); rc != ExitOk) return rc;
     m_connection = std::make_unique<DeviceConnection>(*m_tap);
     m_commands = std::make_unique<CommandSet>(*m_connection, m_context.link);
+    // A real keyboard is shared with the tray program and other runs group by group; the
+    // simulated one belongs to this run whole through its state file.
+    if (!m_sim) m_commands->setInterfaceLock(&m_interfaceLock);
     if (!ConnectFirst(*m_connection, *m_tap, m_context.link)) {
         message = m_sim ? "no supported keyboard found (the simulated keyboard is unplugged)"
                         : NoKeyboardHint(*m_tap);
@@ -135,6 +138,11 @@ int CliSession::open(std::string& message) {
         m_commands->setChunkProgress([this](int done, int total) { showProgress(done, total); });
     CliWindow window(m_err, m_env.dataDir);
     ConnectionChange(m_context, *m_commands, window).onConnectionChanged(1);
+    // Without the keyboard's factory table and information block nothing can be done right.
+    if (m_interfaceLock.wasBusy()) {
+        message = m_interfaceLock.busyMessage() + "; nothing was sent, try again when it is done";
+        return ExitRefused;
+    }
     m_tap->clearFailures();  // a failure while connecting was a warning, not the command's
     return ExitOk;
 }

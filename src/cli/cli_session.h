@@ -12,6 +12,7 @@
 #include "cli/cli.h"
 #include "cli/cli_options.h"
 #include "cli/cli_tap.h"
+#include "common/interface_lock.h"
 #include "devicelink/command_set.h"
 #include "devicelink/device_connection.h"
 #include "sim/sim_state_keeper.h"
@@ -52,6 +53,10 @@ public:
         if (m_tap) m_tap->clearFailures();
     }
 
+    // Whether a command found the keyboard's interface held by another process, and what to say.
+    bool interfaceBusy() const { return m_interfaceLock.wasBusy(); }
+    std::string interfaceBusyMessage() const { return m_interfaceLock.busyMessage(); }
+
     // Takes the progress bar off the terminal line before a message is written there.
     void endProgress();
 
@@ -76,6 +81,7 @@ private:
     std::unique_ptr<CommandSet> m_commands;
     std::mutex m_traceLock;  // one whole line at a time, whichever thread moves the report
     bool m_progressShown = false;
+    InterfaceLock m_interfaceLock;  // the real keyboard's command interface, per write group
 };
 
 // The one-line hint of a failed search on the platform's backend: a node that exists but cannot

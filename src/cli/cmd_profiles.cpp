@@ -146,6 +146,7 @@ void emitProfiles(CommandContext& context, const ProfileImage& image) {
 // The keyboard's answer to an operation of the profile store that gave 0: a failed exchange,
 // a macro list too long for the keyboard, or (otherwise) a file that could not be written.
 int storeFailure(CommandContext& context, CliSession& keyboard, const std::string& file) {
+    if (keyboard.interfaceBusy()) return context.deviceFailure(keyboard);
     if (keyboard.firstFailure().lastCommand >= 0) return context.deviceFailure(keyboard);
     if (context.prompter().shown(kMacroTooLongKey)) return ExitUsage;
     return context.inputError(file.empty() ? "the profiles could not be read or written"

@@ -57,17 +57,34 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+FileResult openError(int err) {
+    FileResult error{FileError::Io, err};
+    if (err == EACCES || err == EPERM) error.error = FileError::PermissionDenied;
+    if (err == EROFS) error.error = FileError::ReadOnly;
+    if (err == ENOENT || err == ENOTDIR) error.error = FileError::NotFound;
+    if (err == EISDIR) error.error = FileError::IsDirectory;
+    return error;
+}
+
+}  // namespace
+
 FileLock::Result FileLock::acquire(const std::string& lockPath, int waitMs) {
     release();
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-        FileResult error{FileError::Io, errno};
-        if (errno == EACCES || errno == EPERM) error.error = FileError::PermissionDenied;
-        if (errno == EROFS) error.error = FileError::ReadOnly;
-        if (errno == ENOENT || errno == ENOTDIR) error.error = FileError::NotFound;
-        if (errno == EISDIR) error.error = FileError::IsDirectory;
-        return {Outcome::Failed, error, {}};
-    }
+    if (fd < 0) return {Outcome::Failed, openError(errno), {}};
+    return waitFor(fd, waitMs, true);
+}
+
+FileLock::Result FileLock::acquireExisting(const std::string& path, int waitMs) {
+    release();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return {Outcome::Failed, openError(errno), {}};
+    return waitFor(fd, waitMs, false);
+}
+
+FileLock::Result FileLock::waitFor(int fd, int waitMs, bool writeHolder) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     // Waiters retry after a short random pause, so none of many is always the last to look.
@@ -75,7 +92,7 @@ FileLock::Result FileLock::acquire(const std::string& lockPath, int waitMs) {
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             m_fd = fd;
-            recordHolder(fd);
+            if (writeHolder) recordHolder(fd);
             return {Outcome::Taken, {}, {}};
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -84,7 +101,7 @@ FileLock::Result FileLock::acquire(const std::string& lockPath, int waitMs) {
             return {Outcome::Failed, error, {}};
         }
         if (Clock::now() >= deadline) {
-            std::string holder = holderOf(fd);
+            std::string holder = writeHolder ? holderOf(fd) : "another process";
             ::close(fd);
             return {Outcome::Busy, {}, holder};
         }
@@ -94,7 +111,8 @@ FileLock::Result FileLock::acquire(const std::string& lockPath, int waitMs) {
 
 void FileLock::release() {
     if (m_fd < 0) return;
-    // A waiter that reads the file before the next holder writes its line sees no stale name.
+    // A waiter that reads the file before the next holder writes its line sees no stale name
+    // (a device node opened read-only is left as it is: the call fails and changes nothing).
     if (::ftruncate(m_fd, 0) != 0) {
         // only a message depends on it
     }

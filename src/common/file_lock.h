@@ -29,10 +29,15 @@ public:
     // Takes the lock of `lockPath` (created when missing, mode 0666 less the umask), trying
     // again until `waitMs` have passed. A lock this object already holds is released first.
     Result acquire(const std::string& lockPath, int waitMs);
+    // The same on a file that exists and stays as it is (a device node): opened read-only, not
+    // created, nothing written into it; a Busy holder is "another process".
+    Result acquireExisting(const std::string& path, int waitMs);
     void release();
     bool held() const { return m_fd >= 0; }
 
 private:
+    Result waitFor(int fd, int waitMs, bool recordHolder);
+
     int m_fd = -1;
 };
 

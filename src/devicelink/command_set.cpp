@@ -4,16 +4,39 @@
 #include <cstring>
 #include <thread>
 
+#include "common/interface_lock.h"
 #include "devicelink/device_connection.h"
 #include "devicelink/link_state.h"
 
 namespace tarnel {
+namespace {
+
+// The command interface held for one command (nothing to hold when no lock is set).
+class InterfaceHold {
+public:
+    InterfaceHold(InterfaceLock* lock, DeviceConnection& connection)
+        : m_lock(lock), m_held(!lock || lock->acquire(connection.path())) {}
+    ~InterfaceHold() {
+        if (m_lock && m_held) m_lock->release();
+    }
+    InterfaceHold(const InterfaceHold&) = delete;
+    InterfaceHold& operator=(const InterfaceHold&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    InterfaceLock* m_lock;
+    bool m_held;
+};
+
+}  // namespace
 
 CommandSet::CommandSet(DeviceConnection& connection, LinkState& link)
     : m_connection(connection), m_link(link) {}
 
 int CommandSet::singleFrame(uint8_t command, int length, int address, const uint8_t* payload,
                             uint8_t* dest, int copyOut) {
+    InterfaceHold hold(m_interfaceLock, m_connection);
+    if (!hold.held()) return ResultInterfaceBusy;
     CommandReport frame = BuildFrame(command, length, uint16_t(address), payload);
     CommandReport reply;
     int result = Transact(m_connection, m_link, frame.data(), kReportSize, reply.data());
@@ -29,7 +52,13 @@ int CommandSet::profileBase(int profile, int stride) const {
     return profile * stride;
 }
 
-int CommandSet::CmdBegin() { return singleFrame(CmdCodeBegin, 0, 0, nullptr, nullptr, 0); }
+// The group's opening takes the interface for the whole group; its closing lets it go.
+int CommandSet::CmdBegin() {
+    if (m_interfaceLock && !m_interfaceLock->acquire(m_connection.path())) return ResultInterfaceBusy;
+    int result = singleFrame(CmdCodeBegin, 0, 0, nullptr, nullptr, 0);
+    if (result != ResultOk && m_interfaceLock) m_interfaceLock->release();
+    return result;
+}
 
 int CommandSet::CmdEnd() {
     CommandReport frame = BuildFrame(CmdCodeEnd, 0, 0, nullptr);
@@ -37,6 +66,7 @@ int CommandSet::CmdEnd() {
     std::this_thread::sleep_for(std::chrono::milliseconds(kCmdEndPauseMs));
     CommandReport reply;
     int result = Transact(m_connection, m_link, frame.data(), kReportSize, reply.data());
+    if (m_interfaceLock) m_interfaceLock->release();
     return result != ResultOk ? result : CheckStatus(reply);
 }
 
@@ -60,6 +90,8 @@ int CommandSet::CmdReadKeyTable(uint8_t* dest, int profile) {
     const KeyboardModel& model = m_link.keyboardModel();
     int base = profileBase(profile, model.keyTableStride);
     if (base < 0) return ResultBadProfile;
+    InterfaceHold hold(m_interfaceLock, m_connection);
+    if (!hold.held()) return ResultInterfaceBusy;
     return ReadArea(m_connection, m_link, CmdCodeReadKeyTable, base, model.keyTableSize, dest,
                     m_progress);
 }
@@ -68,21 +100,29 @@ int CommandSet::CmdWriteKeyTable(const uint8_t* src, int profile) {
     const KeyboardModel& model = m_link.keyboardModel();
     int base = profileBase(profile, model.keyTableStride);
     if (base < 0) return ResultBadProfile;
+    InterfaceHold hold(m_interfaceLock, m_connection);
+    if (!hold.held()) return ResultInterfaceBusy;
     return WriteArea(m_connection, m_link, CmdCodeWriteKeyTable, base, model.keyTableSize, src,
                      m_progress);
 }
 
 int CommandSet::CmdReadMacros(uint8_t* dest, int count) {
+    InterfaceHold hold(m_interfaceLock, m_connection);
+    if (!hold.held()) return ResultInterfaceBusy;
     return ReadArea(m_connection, m_link, CmdCodeReadMacros, 0, count, dest, m_progress);
 }
 
 int CommandSet::CmdWriteMacros(const uint8_t* src, int count) {
+    InterfaceHold hold(m_interfaceLock, m_connection);
+    if (!hold.held()) return ResultInterfaceBusy;
     return WriteArea(m_connection, m_link, CmdCodeWriteMacros, 0, count, src, m_progress);
 }
 
 int CommandSet::CmdTest() { return singleFrame(CmdCodeTest, 0, 0, nullptr, nullptr, 0); }
 
 int CommandSet::CmdReadDefaultKeyTable(uint8_t* dest) {
+    InterfaceHold hold(m_interfaceLock, m_connection);
+    if (!hold.held()) return ResultInterfaceBusy;
     return ReadArea(m_connection, m_link, CmdCodeReadDefaultKeyTable, 0,
                     m_link.keyboardModel().keyTableSize, dest, m_progress);
 }

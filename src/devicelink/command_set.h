@@ -11,6 +11,7 @@
 namespace tarnel {
 
 class DeviceConnection;
+class InterfaceLock;
 struct LinkState;
 
 inline constexpr int kInfoBlockSize = 44;
@@ -73,6 +74,11 @@ public:
     // thread that issues the commands.
     void setChunkProgress(ChunkProgress progress) { m_progress = std::move(progress); }
 
+    // The cross-process lock of the command interface (common/interface_lock.h): a write group
+    // holds it from command 1 to command 2, every other command for its frames. Empty by default
+    // (nothing is locked); a command that cannot get it gives ResultInterfaceBusy, nothing sent.
+    void setInterfaceLock(InterfaceLock* lock) { m_interfaceLock = lock; }
+
     LinkState& link() { return m_link; }
     DeviceConnection& connection() { return m_connection; }
 
@@ -85,6 +91,7 @@ private:
     DeviceConnection& m_connection;
     LinkState& m_link;
     ChunkProgress m_progress;
+    InterfaceLock* m_interfaceLock = nullptr;
 };
 
 }  // namespace tarnel
