@@ -29,6 +29,7 @@ AboutDlg::AboutDlg(QWidget* parent, const LangText& lang, WindowPlatform& platfo
     name->setObjectName(QStringLiteral("aboutName"));
     auto* version = new QLabel(QCoreApplication::applicationVersion(), this);
     version->setObjectName(QStringLiteral("aboutVersion"));
+    version->setVisible(!version->text().isEmpty());
     m_intro = new QLabel(this);
     m_intro->setObjectName(QStringLiteral("aboutIntro"));
     m_intro->setWordWrap(true);

@@ -226,6 +226,7 @@ void CTarnelDlg::closeEditors() {
     if (m_about) m_about->reject();
     m_profileDialogs->CloseAll();
     m_keyEditor->Close();
+    if (QWidget* effects = findChild<QWidget*>(QString::fromLatin1(kEffectListName))) effects->setFocus();
     setFocus();
 }
 
