@@ -269,6 +269,21 @@ private slots:
         QVERIFY(ScreenShot({&host->window.widget, dlg.get()}).save(ShotPath(QStringLiteral("composite_next_to_key.png"))));
     }
 
+    // A picture the editor cannot load keeps it from opening, and the error names the file.
+    void missingPictureIsNamed() {
+        QTemporaryDir skins;
+        const QDir from(QStringLiteral(TARNEL_SKIN_DIR));
+        for (const QString& name : from.entryList(QDir::Files))
+            if (name != QLatin1String("macro2_down.jpg")) QVERIFY(QFile::copy(from.filePath(name), QDir(skins.path()).filePath(name)));
+        host->context.paths.compositeSkinIni = QDir(skins.path()).filePath(QStringLiteral("Composite.ini")).toStdString();
+        host->context.paths.compositeSkinDir = skins.path().toStdString();
+        Tarnel_DlgComposite editor(host->env, host->window, &host->window.widget);
+        QVERIFY(!editor.Begin(kControlA));
+        QVERIFY2(editor.initError().contains(QStringLiteral("macro2_down.jpg")), qPrintable(editor.initError()));
+        QVERIFY(!editor.isOpen());
+        QVERIFY(!host->window.buttons[kControlA]->marked());
+    }
+
     // Without an on-screen keyboard program the button is disabled and says why.
     void onScreenKeyboardButtonWithoutProgram() {
         QTemporaryDir empty;

@@ -181,7 +181,7 @@ QString Tarnel_DlgComposite::unknownCodeText() const {
 bool Tarnel_DlgComposite::OnInitDialog() {
     m_initError.clear();
     if (!CBaseDialog::OnInitDialog()) return false;
-    if (!loadImageSets()) return false;
+    if (!m_pictures.Load(QString::fromStdString(m_env.context.paths.compositeSkinDir), m_initError)) return false;
     m_openCount = 1;
     placeControls();
     setFonts();
@@ -204,36 +204,9 @@ bool Tarnel_DlgComposite::OnInitDialog() {
     return true;
 }
 
-bool Tarnel_DlgComposite::loadImageSets() {
-    if (m_imagesLoaded) return true;
-    const QString dir = QString::fromStdString(m_env.context.paths.compositeSkinDir);
-    struct Set {
-        const char* base;
-        bool ownDisabled;
-    } sets[kImageSets] = {{"key", false}, {"macro", true}, {"macro2", true}, {"media", false}, {"function", false}};
-    for (int i = 0; i < kImageSets; ++i) {
-        Pictures& p = m_sets[size_t(i)];
-        const QString base = dir + QLatin1Char('/') + QLatin1String(sets[i].base);
-        std::pair<const char*, QImage*> files[] = {
-            {"_normal.jpg", &p.normal}, {"_over.jpg", &p.over}, {"_down.jpg", &p.down},
-            {"_disable.jpg", sets[i].ownDisabled ? &p.disabled : nullptr}};
-        for (const auto& [suffix, image] : files) {
-            if (!image) continue;
-            const SkinStatus status = LoadPicture(base + QLatin1String(suffix), *image);
-            if (!status.ok) {
-                m_initError = status.error;
-                return false;
-            }
-        }
-        if (!sets[i].ownDisabled) p.disabled = p.normal;
-    }
-    m_imagesLoaded = true;
-    return true;
-}
-
 void Tarnel_DlgComposite::placeControls() {
     const std::string skin = m_env.context.paths.compositeSkinIni;
-    const Pictures& k = m_sets[SetKey];
+    const CompositePictureSet& k = m_pictures[SetKey];
     auto place = [&](CPngButton* b, const char* entry) {
         PlaceImageButton(*b, skin, kSection, entry, k.normal, k.over, k.down, k.disabled, k.down);
     };
@@ -255,7 +228,7 @@ void Tarnel_DlgComposite::placeControls() {
         {m_functionHint, "FUNCTION_KEY_SETTING_TISHI"}};
     for (const auto& [widget, entry] : plain) PlaceControl(*widget, skin, kSection, entry);
     m_single->Place(skin);
-    const Pictures& m = m_sets[SetMacro];
+    const CompositePictureSet& m = m_pictures[SetMacro];
     m_macro->Place(skin, m.normal, m.over, m.down, m.disabled);
     updateOskButton();
 }
@@ -297,7 +270,7 @@ void Tarnel_DlgComposite::readRecord() {
 }
 
 void Tarnel_DlgComposite::applyMacroOnlyLooks() {
-    const Pictures& d = m_sets[SetMacroDisabled];
+    const CompositePictureSet& d = m_pictures[SetMacroDisabled];
     for (CPngButton* b : {m_tabs[0], m_tabs[2], m_tabs[3], m_clear, m_title}) {
         b->SetStateImages(d.normal, d.over, d.down, d.disabled, d.down, false);
         b->setEnabled(false);
@@ -305,8 +278,8 @@ void Tarnel_DlgComposite::applyMacroOnlyLooks() {
     for (QWidget* hint : {m_mediaHint, m_functionHint}) hint->hide();
 }
 
-void Tarnel_DlgComposite::setBackground(int set) {
-    const Pictures& p = m_sets[size_t(set)];
+void Tarnel_DlgComposite::setBackground(CompositeImageSet set) {
+    const CompositePictureSet& p = m_pictures[set];
     m_background->SetStateImages(p.normal, p.normal, p.normal, p.normal, p.normal, true);
 }
 
@@ -369,7 +342,7 @@ void Tarnel_DlgComposite::setTabVisibility(int kind) {
     for (int i = 0; i < 4; ++i) {
         CPngButton* tab = m_tabs[size_t(i)];
         const bool pressed = i == 0 ? single : tabKinds[i] == kind;
-        const Pictures& p = m_sets[m_macroOnly && i != 1 ? SetMacroDisabled : SetKey];
+        const CompositePictureSet& p = m_pictures[m_macroOnly && i != 1 ? SetMacroDisabled : SetKey];
         tab->SetToggle(p.normal, p.down, true, pressed, true);
     }
 }

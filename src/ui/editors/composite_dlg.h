@@ -21,6 +21,7 @@
 #include "model/key_action.h"
 
 #include "model/keystroke.h"
+#include "ui/editors/composite_pictures.h"
 #include "ui/skin/base_dialog.h"
 
 class QComboBox;
@@ -118,7 +119,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool loadImageSets();
     void createControls();
     void placeControls();
     void setFonts();
@@ -129,7 +129,7 @@ private:
     void showTab(int kind, bool initial);
     void showSingleKeyTab(bool initial);
     void setTabVisibility(int kind);
-    void setBackground(int set);
+    void setBackground(CompositeImageSet set);
     void placeDialog();
     void closeEditor();
     QString text(const char* key) const;
@@ -154,13 +154,7 @@ private:
     std::unique_ptr<MacroTab> m_macro;
     std::unique_ptr<OnScreenKeyboard> m_osk;
 
-    // Image sets: key, macro, macro-disabled, media, function; each normal, over, down, disabled.
-    enum ImageSet { SetKey, SetMacro, SetMacroDisabled, SetMedia, SetFunction, kImageSets };
-    struct Pictures {
-        QImage normal, over, down, disabled;
-    };
-    std::array<Pictures, kImageSets> m_sets;
-    bool m_imagesLoaded = false;
+    CompositePictures m_pictures;
 
     CPngButton* m_background = nullptr;
     CPngButton* m_title = nullptr;
