@@ -206,11 +206,14 @@ void TestMainWindow::killRunsExitOperation() {
 void TestMainWindow::aboutIsOneModelessInstance() {
     MainWindowFixture f(WindowOptions().hidden());
     QVERIFY(f.start());
-    f.window->OpenAbout();
+    // The window's own menu (its right-click menu here) and the tray menu both open it.
+    QCOMPARE(f.window->actions().size(), qsizetype(1));
+    QCOMPARE(f.window->actions()[0]->text(), QStringLiteral("&About..."));
+    f.window->actions()[0]->trigger();
     AboutDlg* about = f.window->aboutDialog();
     QVERIFY(about);
     QVERIFY(!about->isModal());
-    f.window->OpenAbout();
+    f.window->tray().menu()->actions()[1]->trigger();
     QCOMPARE(f.window->aboutDialog(), about);
     QCOMPARE(about->windowTitle(), QStringLiteral("About Tarnel"));
     QVERIFY(about->linkLabel()->text().contains(QString::fromStdString(f.window->webLink())));
