@@ -127,7 +127,7 @@ void ProfileBar::SetCaptions(const LangText& lang, int languageIndex) {
     for (const auto& [id, key] : names) {
         const QString text = QString::fromStdString(lang.Text(key, languageIndex));
         Button(id)->setAccessibleName(text);
-        Button(id)->setToolTip(text);
+        Button(id)->SetTooltip(text, true);
     }
 }
 
