@@ -157,6 +157,9 @@ void LightingPanel::installPaintFilter() {
 // Painting by dragging: the press paints its key, a move with the button held paints each key
 // it reaches once; the click that ends the stroke on a painted key paints nothing more.
 bool LightingPanel::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;  // a key button sees many events (paints above all); only the mouse matters
     const auto it = m_keyButtons.find(watched);
     const bool painting = m_view && m_connected && m_env.lighting.fields().effect == kUserModeEffect;
     if (it == m_keyButtons.end() || !painting) return false;
