@@ -11,7 +11,8 @@ InstanceDecision ControlInstance(const ProgramOptions& options, const std::strin
         // request reaches nobody and this process ends all the same. Only an unreadable process
         // list lets the start go on.
         if (int64_t pid = platform.FindRunningInstance(exeFileName)) {
-            platform.SendToMainWindow(pid, kKillMessage, kKillTag);
+            d.peer = pid;
+            d.peerAnswered = platform.SendToMainWindow(pid, kKillMessage, kKillTag);
             d.goOn = false;
             return d;
         }
@@ -19,7 +20,8 @@ InstanceDecision ControlInstance(const ProgramOptions& options, const std::strin
     switch (platform.TakeInstanceLock()) {
     case InstanceLock::HeldByAnother:
         if (int64_t pid = platform.FindRunningInstance(exeFileName)) {
-            platform.SendToMainWindow(pid, kOpenMessage, kOpenTag);
+            d.peer = pid;
+            d.peerAnswered = platform.SendToMainWindow(pid, kOpenMessage, kOpenTag);
             d.goOn = false;
             return d;
         }

@@ -41,6 +41,8 @@ struct InstanceDecision {
     bool goOn = true;         // false: this process ends now with exit code 0
     bool noAutoOpen = false;  // "/Start" was given
     bool ownsLock = false;    // this is the first instance, holding the lock
+    int64_t peer = 0;         // the process a request was sent to (0: none was sent)
+    bool peerAnswered = false;  // it handled the request in time
 };
 
 // Runs the rule. A process that is to end has taken no lock and launched nothing.

@@ -76,6 +76,7 @@ TEST(InstanceRule, Cases) {
         EXPECT_EQ(d.noAutoOpen, c.noAutoOpen) << c.name;
         EXPECT_EQ(d.ownsLock, c.ownsLock) << c.name;
         EXPECT_EQ(platform.log, c.log) << c.name;
+        EXPECT_EQ(d.peer, c.goOn ? 0 : 77) << c.name;
     }
 }
 

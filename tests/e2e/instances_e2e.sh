@@ -44,6 +44,7 @@ run_fg 20 second "$tarnel"
 [ "$LAST_RC" -eq 0 ] || fail "the second start ended with $LAST_RC"
 alive "$first" || fail "the first instance ended on a second start"
 [ "$(launches)" -eq 1 ] || fail "the second start launched the daemon"
+! grep -q "did not take" "$E2E_HOME/second.log" || fail "the first instance did not answer"
 [ "$(find "$XDG_RUNTIME_DIR" -name 'tarnel-*.socket' | wc -l)" -eq 1 ] || fail "a second socket"
 
 note "an instance that never answers holds a second start about 5 s at most"
@@ -54,6 +55,8 @@ kill -CONT "$first"
 [ "$LAST_SECONDS" -ge 3 ] && [ "$LAST_SECONDS" -le 15 ] ||
   fail "the start beside a hung instance took $LAST_SECONDS s"
 alive "$first" || fail "the first instance did not survive its pause"
+grep -q "process $first) did not take the request" "$E2E_HOME/hung.log" ||
+  fail "the start beside a hung instance did not say so"
 
 note "the state file belongs to the running instance"
 TARNEL_LOCK_WAIT_MS=200 run_fg 20 ctl-busy "$tarnelctl" --simulate="$state" info

@@ -303,7 +303,14 @@ int CTarnelApp::Run() {
     const AppPaths early = BuildAppPaths(exePath, dataRoot);
     const InstanceDecision decision =
         ControlInstance(options, early.exeFileName, early.daemonPath, instance);
-    if (!decision.goOn) return 0;
+    if (!decision.goOn) {
+        // The hand-over ends with 0 either way; a request that a running instance did not take
+        // is worth a line (with no other instance, "/Kill" finds this process, which is silent).
+        if (decision.peer != getpid() && !decision.peerAnswered)
+            std::cerr << kProgramName << ": the running instance (process " << decision.peer
+                      << ") did not take the request\n";
+        return 0;
+    }
     // 4. The windowing system: without one the user is told which facility is missing.
     if (std::string missing = MissingDisplay(); !missing.empty()) {
         std::cerr << kProgramName << ": " << missing << '\n';
