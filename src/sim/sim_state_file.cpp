@@ -14,18 +14,6 @@ constexpr size_t kHeaderSize = 10;
 constexpr SimArea kAreas[] = {SimArea::Info,   SimArea::Settings, SimArea::KeyTables,
                               SimArea::FactoryKeyTable, SimArea::Macros, SimArea::KeyColors};
 
-void appendLe16(std::vector<uint8_t>& out, uint16_t v) {
-    uint8_t b[2];
-    putLe16(b, v);
-    out.insert(out.end(), b, b + 2);
-}
-
-void appendLe32(std::vector<uint8_t>& out, uint32_t v) {
-    uint8_t b[4];
-    putLe32(b, v);
-    out.insert(out.end(), b, b + 4);
-}
-
 // The size each area must have for this model; the macro area goes by its capacity byte.
 bool sizeIsValid(SimArea which, const SimMemory& m, size_t size) {
     switch (which) {
@@ -46,15 +34,21 @@ bool fail(std::string* reason, const char* why) {
 
 }  // namespace
 
+// Sized once and filled in place (growing it piece by piece trips gcc 12's -O3 bounds warning).
 std::vector<uint8_t> EncodeState(const SimMemory& memory) {
-    std::vector<uint8_t> out(kMagic, kMagic + 4);
-    appendLe16(out, kVersion);
-    appendLe16(out, memory.model.vendorId);
-    appendLe16(out, memory.model.productId);
+    size_t total = kHeaderSize;
+    for (SimArea a : kAreas) total += 4 + memory.areaOf(a).size();
+    std::vector<uint8_t> out(total, 0);
+    std::copy(kMagic, kMagic + 4, out.begin());
+    putLe16(&out[4], kVersion);
+    putLe16(&out[6], memory.model.vendorId);
+    putLe16(&out[8], memory.model.productId);
+    size_t at = kHeaderSize;
     for (SimArea a : kAreas) {
         const std::vector<uint8_t>& area = memory.areaOf(a);
-        appendLe32(out, uint32_t(area.size()));
-        out.insert(out.end(), area.begin(), area.end());
+        putLe32(&out[at], uint32_t(area.size()));
+        std::copy(area.begin(), area.end(), out.begin() + long(at + 4));
+        at += 4 + area.size();
     }
     return out;
 }
