@@ -1,5 +1,7 @@
 #include "storage/user_light_file.h"
 
+#include "common/file_io.h"
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -61,16 +63,14 @@ std::array<long long, N> parseNumbers(std::string_view text) {
 
 uint8_t channel(long long v) { return static_cast<uint8_t>(static_cast<unsigned long long>(v) & 0xFF); }
 
-// The whole template, or nothing when it cannot be read; a missing template is empty.
+// The whole template, or nothing when it cannot be read; a missing template is empty. A
+// template is a small ini file: a larger one, a folder or a device is not read.
 std::optional<std::string> readTemplate(const std::string& path) {
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found) return std::string();
-    if (!fs::is_regular_file(status)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) return std::nullopt;
+    constexpr size_t kMaxTemplateBytes = 1u << 20;
+    std::string bytes;
+    const FileResult read = ReadFileCapped(path, kMaxTemplateBytes, bytes);
+    if (read.error == FileError::NotFound) return std::string();
+    if (!read) return std::nullopt;
     return bytes;
 }
 
