@@ -49,6 +49,16 @@ public:
     // calls it for each key whose colour changed; ResetKeyButtons removes the overlays. The main
     // window implements it; stand-ins of parts that show no key buttons may leave it empty.
     virtual void ShowKeyColor(int /*controlId*/, unsigned /*colour*/) {}
+    // Several key buttons at once (a preview frame). A window may set every overlay first and
+    // update the buttons' joint rectangle once: one simple region repaints far cheaper than a
+    // hundred small ones.
+    struct KeyColour {
+        int controlId;
+        unsigned colour;
+    };
+    virtual void ShowKeyColors(const KeyColour* keys, int count) {
+        for (int i = 0; i < count; ++i) ShowKeyColor(keys[i].controlId, keys[i].colour);
+    }
     // The report-rate buttons show `choice` (0..3) as chosen; nothing is written.
     virtual void ShowReportRate(int choice) = 0;
     // The profile buttons follow the keyboard's active profile (SyncProfileButtons).

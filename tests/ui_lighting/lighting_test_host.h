@@ -120,6 +120,16 @@ public:
         ++shownColours;
         if (CPngButton* b = KeyButton(id)) b->update();
     }
+    // A preview frame: every overlay first, then one update of the keys' joint rectangle.
+    void ShowKeyColors(const KeyColour* keys, int count) override {
+        QRect dirty;
+        for (int i = 0; i < count; ++i) {
+            overlay[keys[i].controlId] = keys[i].colour;
+            ++shownColours;
+            if (CPngButton* b = KeyButton(keys[i].controlId)) dirty |= b->geometry();
+        }
+        if (!dirty.isNull()) dialog.update(dirty);
+    }
     void ShowReportRate(int choice) override { reportRate = choice; }
     void SyncProfileButtons() override { calls.push_back("SyncProfileButtons"); }
     void ShowActiveProfileName() override {}

@@ -117,15 +117,16 @@ void LightingPreviewPainter::Tick() {
     case PreviewResult::Painted: break;
     }
     m_unknownShown = false;
+    m_changed.clear();
     for (size_t k = 0; k < m_keys.size(); ++k) {
         const uint32_t colour = m_model.colorOf(int(k));
         if (m_shown[k] == colour) continue;
         m_shown[k] = colour;
-        for (int control : m_keys[k].controls) {
-            m_window.ShowKeyColor(control, colour);
-            ++m_painted;
-        }
+        for (int control : m_keys[k].controls) m_changed.push_back({control, colour});
     }
+    if (m_changed.empty()) return;
+    m_window.ShowKeyColors(m_changed.data(), int(m_changed.size()));
+    m_painted += int(m_changed.size());
 }
 
 }  // namespace tarnel

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "model/lighting_preview.h"
+#include "ui/window_env.h"
 
 namespace tarnel {
-
-class MainWindowPort;
 
 class LightingPreviewPainter : public QObject {
     Q_OBJECT
@@ -57,6 +56,7 @@ private:
     bool m_unknownShown = false;  // the buttons already took their normal look for an unknown effect
     QTimer m_timer;
     const QEvent* m_lastKeyEvent = nullptr;
+    std::vector<MainWindowPort::KeyColour> m_changed;  // this step's changes, handed over at once
     int m_steps = 0;
     int m_painted = 0;
 };
