@@ -55,31 +55,45 @@ protected:
     }
 };
 
-// Many runs on one state file at once: every run that exits 0 has its change in the keyboard,
-// and every other run said it was not made.
+// Many runs on one state file at once (assign, macro add, keycolor, profile, and reading runs
+// among them): every run that exits 0 has its change in the keyboard, and every other run said
+// it was not made.
 TEST_F(CliStateTest, ManyRunsAtOnceLoseNoChange) {
     ASSERT_EQ(runBinary({simulate(), "info"}).exitCode, 0);
-    const std::vector<std::string> keys{"A", "B", "C", "D", "E", "F", "G", "H",
-                                        "I", "J", "K", "L", "M", "N", "O", "P"};
-    ::setenv("TARNEL_LOCK_WAIT_MS", "20000", 1);
-    std::vector<pid_t> runs;
-    for (size_t i = 0; i < keys.size(); ++i)
-        runs.push_back(start({simulate(), "assign", keys[i], "key:Z"}, "run" + std::to_string(i)));
-    // A reading run among them must not undo any of them.
-    pid_t reader = start({simulate(), "info"}, "reader");
-    std::vector<int> codes;
-    for (pid_t pid : runs) codes.push_back(finish(pid));
-    EXPECT_EQ(finish(reader), 0) << take(path("reader.err"));
+    const std::vector<std::string> keys{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"};
+    const std::vector<std::string> painted{"Q", "W", "R", "T"};
+    put(path("m.json"), R"({"steps": [{"key": "A", "state": "press"}]})");
+    ::setenv("TARNEL_LOCK_WAIT_MS", "30000", 1);
+    std::vector<std::pair<std::string, pid_t>> runs;
+    for (const auto& key : keys)
+        runs.emplace_back("assign " + key, start({simulate(), "assign", key, "key:Z"}, "assign" + key));
+    for (int i = 0; i < 4; ++i)
+        runs.emplace_back("macro add", start({simulate(), "macro", "add", path("m.json")}, "macro" + std::to_string(i)));
+    for (const auto& key : painted)
+        runs.emplace_back("keycolor " + key, start({simulate(), "keycolor", key + "=123456"}, "paint" + key));
+    runs.emplace_back("profile 0", start({simulate(), "profile", "0"}, "profile"));
+    // Reading runs must not undo any of them.
+    for (int i = 0; i < 3; ++i)
+        runs.emplace_back("info", start({simulate(), "info"}, "reader" + std::to_string(i)));
+    std::map<std::string, int> codes;
+    for (const auto& [what, pid] : runs) codes[what] = finish(pid);
     ::unsetenv("TARNEL_LOCK_WAIT_MS");
+    // With a 30 s wait every run gets its turn, so every change must be there.
+    for (const auto& [what, code] : codes) EXPECT_EQ(code, 0) << what;
     auto held = assignments();
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (codes[i] == 0)
-            EXPECT_TRUE(held.count(keys[i])) << keys[i] << " reported done but lost";
-        else
-            EXPECT_NE(take(path("run" + std::to_string(i) + ".err")), "") << keys[i];
-    }
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), long(keys.size()))
-        << "with a 20 s wait every run should get its turn";
+    for (const auto& key : keys)
+        if (codes["assign " + key] == 0) {
+            EXPECT_TRUE(held.count(key)) << key << " reported done but lost";
+        }
+    CliRun macros = runBinary({simulate(), "--json", "macro", "list"});
+    EXPECT_EQ(macros.json()["macros"].size(), 4u) << "a macro add reported done but lost";
+    CliRun colors = runBinary({simulate(), "--json", "keycolors"});
+    const nlohmann::json table = colors.json()["keys"];
+    for (const auto& key : painted)
+        for (const auto& entry : table)
+            if (entry["key"] == key) {
+                EXPECT_EQ(entry["color"], "123456") << key << " lost its colour";
+            }
     for (const auto& entry : std::filesystem::directory_iterator(path("")))
         EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
 }
