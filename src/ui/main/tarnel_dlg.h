@@ -76,7 +76,7 @@ public:
     // be loaded (reported to the user by name first).
     int Run();
     // The dialog initialisation alone (steps 1..21; the window stays hidden). False when a
-    // picture could not be loaded: skinError() names the file.
+    // picture could not be loaded: initError() names the file.
     bool Initialise() { return prepare(); }
     // Why the dialog initialisation failed (the file or facility it names).
     QString initError() const { return m_initError.isEmpty() ? skinError() : m_initError; }
