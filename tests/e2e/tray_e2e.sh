@@ -55,7 +55,6 @@ sleep 1  # the first connection is handled
 alive "$program" || fail "the program ended"
 window_hidden || fail "/Start showed the window"
 icon=$(icon_id)
-connected_icon=$(icon_picture)
 shot icon
 
 note "a right click on the icon shows its menu"
@@ -71,6 +70,8 @@ wait_for 10 menu_closed || fail "the menu did not close on Escape"
 note "a double click shows the window"
 xdotool mousemove --window "$icon" 10 10 click --repeat 2 --delay 80 1
 wait_for 10 window_shown || fail "no window after a double click"
+# Shown, so the program has handled the connection, and with it the connected icon before.
+connected_icon=$(icon_picture)
 shot window
 
 note "unplugging (SIGUSR1) hides the window and changes the icon"
