@@ -79,6 +79,7 @@ private slots:
     void userModeChoosingAModeShowsTheKeyboardsColours();
     void userModePaintsKeysAndRecoloursLinkedOnes();
     void dragPaintsEachKeyOnce();
+    void linksFollowTheBaseColourAfterAConnection();
     void keyClickOutsideTheUserModeWritesNothing();
     void refusedWriteShowsTheKeyboardsState();
     void noKeyboardDisablesTheControls();
@@ -313,6 +314,22 @@ void TestLightingPanel::userModePaintsKeysAndRecoloursLinkedOnes() {
     QCOMPARE(h.window.overlayOf(kQ), std::optional<uint32_t>(green));
     QCOMPARE(user.files().ReadKeyEntry(0, user.currentMode(), kFnLedIndex), (UserKeyEntry{green, true}));
     QCOMPARE(user.files().ReadModeSettings(0, user.currentMode()).baseColor, green);
+}
+
+// After a connection a key is linked exactly when its colour is the base colour, whatever the
+// file's link flag said.
+void TestLightingPanel::linksFollowTheBaseColourAfterAConnection() {
+    Host h;
+    LightingUserMode& user = Panel(h).userMode();
+    const int mode = user.currentMode();
+    const uint32_t base = user.baseColor();
+    const int esc = ledIndexOfControl(kEsc), q = ledIndexOfControl(kQ);
+    user.files().WriteKeyEntry(0, mode, esc, MakeColor(0, 0, 255), true);  // linked, but blue
+    user.files().WriteKeyEntry(0, mode, q, base, false);                   // the base colour, unlinked
+    h.panel->Reloaded();
+    QVERIFY(!user.baseLinked(0)[size_t(esc)]);
+    QVERIFY(user.baseLinked(0)[size_t(q)]);
+    QVERIFY(user.baseLinked(0)[kFnLedIndex]);  // the template's red, which is the base colour
 }
 
 // Pressing on Q, moving over W and E and back over W, releasing on E: three keys, each once.
