@@ -53,6 +53,11 @@ WindowChrome::WindowChrome(QWidget& window, WindowPlatform& platform, ProfileEnv
 
     m_menu = new QMenu(&window);
     m_menu->setObjectName(QStringLiteral("fileMenu"));
+    // The menu belongs to the dark window it drops from.
+    m_menu->setStyleSheet(QStringLiteral(
+        "QMenu { background: #1d2129; color: #e6e9ef; border: 1px solid #2c313b; padding: 4px; }"
+        "QMenu::item { padding: 6px 22px; border-radius: 4px; }"
+        "QMenu::item:selected { background: #2f7de1; color: white; }"));
     QAction* import = m_menu->addAction(QString());
     import->setData(static_cast<int>(MenuCommand::Import));
     QAction* exportAction = m_menu->addAction(QString());
