@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <thread>
 
@@ -98,7 +99,20 @@ void TestMainWindow::unplugWhileOpenHidesAndDoesNotReopen() {
     QVERIFY(f.start());
     QVERIFY(f.waitConnected());
     QTRY_VERIFY(f.window->isVisible());
-    f.keyboard.unplug();
+    // The key editor is open when the keyboard goes: the removal closes it.
+    bool closedBySafety = false;
+    QTimer safety;
+    safety.setSingleShot(true);
+    connect(&safety, &QTimer::timeout, [&] {
+        closedBySafety = true;
+        f.window->keyEditor().Close();
+    });
+    safety.start(8000);
+    QTimer::singleShot(100, [&] { f.keyboard.unplug(); });
+    f.window->keyEditor().OpenForKey(kGKeyControls[0]);
+    safety.stop();
+    QVERIFY(!closedBySafety);
+    QVERIFY(!f.window->keyEditor().isOpen());
     QTRY_VERIFY_WITH_TIMEOUT(!f.context.uiConnected.load(), 5000);
     QTRY_VERIFY(!f.window->isVisible());
     QTRY_COMPARE(f.window->tray().trayIconId(), 128);
