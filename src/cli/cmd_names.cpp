@@ -60,8 +60,8 @@ int RunKeys(CommandContext& context) {
         if (e.keyCode16 == kEmptyCode16) continue;
         const uint16_t id = keyIdOfRow(row);
         // The second row of Right Shift names the same key as the first.
-        if (row >= 128 && keyIdOfRow(row - 128) && e.langKey == keyTable()[size_t(row - 128)].langKey &&
-            *e.langKey)
+        if (row >= 128 && *e.langKey &&
+            std::string_view(e.langKey) == keyTable()[size_t(row - 128)].langKey)
             continue;
         addKeyRow(context, table, list, KeyRefOf(id, lang), KeyAliases(id), controlOfKeyId(id) != 0);
     }

@@ -49,7 +49,8 @@ TEST_F(CliJsonTest, EveryCommandGivesOneDocumentOfTheSchema) {
     EXPECT_EQ(keys[0].at("action").at("kind"), "macro");
     EXPECT_EQ(shown.at("macros"), json({"macro", "list"}).at("macros"));
     // Ids are numbers wherever they stand.
-    for (const auto& i : json({"list"}).at("interfaces")) EXPECT_TRUE(i.at("vendorId").is_number());
+    const nlohmann::json listed = json({"list"});
+    for (const auto& i : listed.at("interfaces")) EXPECT_TRUE(i.at("vendorId").is_number());
     nlohmann::json info = json({"info"});
     EXPECT_TRUE(info.at("vendorId").is_number());
     EXPECT_TRUE(info.at("activeProfile").is_number());
