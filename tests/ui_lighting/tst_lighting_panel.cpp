@@ -201,6 +201,16 @@ void TestLightingPanel::eachControlWritesItsFrames() {
          [](const LightingFields& f) { return Group({W6(1, 46, {uint8_t(!f.multicolor)})}); }},
         {"colour choice green", 17, none, click(IdChoiceRed + 2), [](const LightingFields&) { return Group({W6(1, 59, {2})}); }},
     };
+    {  // the wheel over the closed effect list chooses nothing
+        Host h;
+        ViewWithEffect(h, 4);
+        auto* list = Control<QComboBox>(h, IdEffectList);
+        QWheelEvent wheel(QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+        QCOMPARE(list->currentData().toInt(), 4);
+        QVERIFY(h.sent().empty());
+    }
     for (const Case& c : cases) {
         Host h;
         h.context.link.currentProfile.store(1);

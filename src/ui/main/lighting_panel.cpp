@@ -103,6 +103,8 @@ void LightingPanel::createControls() {
     }
     m_effects = static_cast<QComboBox*>(control(IdEffectList));
     m_effects->setMaxVisibleItems(22);
+    m_effects->installEventFilter(this);
+    control(IdModeList)->installEventFilter(this);
     connect(m_effects, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling) OnEffectChosen(index);
     });

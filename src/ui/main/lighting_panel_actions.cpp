@@ -158,6 +158,9 @@ void LightingPanel::installPaintFilter() {
 // it reaches once; the click that ends the stroke on a painted key paints nothing more.
 bool LightingPanel::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // The wheel over a closed list would step through its entries, each step a write (or a
+    // mode change); the list is opened to choose instead.
+    if (type == QEvent::Wheel && (watched == m_effects || watched == control(IdModeList))) return true;
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;  // a key button sees many events (paints above all); only the mouse matters
     const auto it = m_keyButtons.find(watched);
