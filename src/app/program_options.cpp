@@ -41,7 +41,6 @@ struct Parser {
     const std::vector<std::string>& args;
     ProgramOptions o;
     std::string error;
-    bool modelGiven = false;
 
     bool fail(std::string message) {
         error = std::move(message);
@@ -80,7 +79,7 @@ struct Parser {
             if (!value(i, name, w, text)) return false;
             o.model = parseModel(text);
             if (!o.model) return fail("--model '" + text + "': the model is a or b");
-            modelGiven = true;
+            o.modelGiven = true;
         } else if (name == "--firmware") {
             std::string text;
             if (!value(i, name, w, text)) return false;
@@ -96,8 +95,8 @@ struct Parser {
     void run() {
         for (size_t i = 0; i < args.size(); ++i)
             if (!word(i)) return;
-        if (!o.simulate && (modelGiven || o.firmware))
-            fail(std::string(modelGiven ? "--model" : "--firmware") +
+        if (!o.simulate && (o.modelGiven || o.firmware))
+            fail(std::string(o.modelGiven ? "--model" : "--firmware") +
                  " shapes the simulated keyboard: it needs --simulate");
     }
 };

@@ -20,6 +20,7 @@ struct ProgramOptions {
     bool simulate = false;
     std::string statePath;                   // --simulate=STATE; empty: a fresh keyboard, not kept
     const KeyboardModel* model = &kModelA;   // --model a|b, for a new simulated keyboard
+    bool modelGiven = false;
     std::optional<uint16_t> firmware;        // --firmware 0xNNNN, for a new simulated keyboard
 };
 

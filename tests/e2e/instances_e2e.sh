@@ -85,9 +85,10 @@ grep -Eq '^Model: +B' "$E2E_HOME/ctl-info.log" || fail "not model B: $(cat "$E2E
 grep -Eq '^Firmware: +0x0101' "$E2E_HOME/ctl-info.log" || fail "not firmware 0x0101"
 
 note "a lock left by a killed instance does not stop the next start"
-start_bg crashed "$tarnel" --simulate="$state" /Start
+start_bg crashed "$tarnel" --simulate="$state" --model a /Start
 crashed=$LAST_PID
 wait_for 30 test -S "$(socket_of "$crashed")" || fail "the instance to be killed never listened"
+grep -q "already holds one" "$E2E_HOME/crashed.log" || fail "--model on a kept keyboard went unsaid"
 kill -9 "$crashed"
 wait_for 10 gone "$crashed" || fail "kill -9 did not end it"
 [ -f "$XDG_RUNTIME_DIR/PD62W15R-1" ] || fail "the killed instance left no lock (nothing tested)"

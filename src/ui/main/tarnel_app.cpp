@@ -192,9 +192,11 @@ struct CTarnelApp::Program {
         backend = simulator.get();
         if (!options.statePath.empty()) {
             std::error_code ec;
-            if (std::filesystem::exists(options.statePath, ec) && options.firmware)
-                std::cerr << kProgramName << ": --firmware is for a new simulated keyboard; '"
-                          << options.statePath << "' already holds one, as it was kept\n";
+            if (std::filesystem::exists(options.statePath, ec) &&
+                (options.firmware || options.modelGiven))
+                std::cerr << kProgramName << ": --model and --firmware shape a new simulated "
+                          << "keyboard; '" << options.statePath
+                          << "' already holds one, which is used as it was kept\n";
             std::string message;
             switch (keeper.open(options.statePath, *simulator, true, message)) {
             case sim::SimStateKeeper::Status::Ok: break;
