@@ -77,6 +77,11 @@ contents() {
   expect_same "$SOURCE/packaging/copyright" usr/share/doc/tarnel/copyright
   expect_file usr/share/doc/tarnel/changelog.gz
   expect_file usr/share/man/man1/tarnelctl.1.gz
+  # The newest changelog entry, and the metainfo's newest release, are this version.
+  local version newest
+  version=$(dpkg-deb -f "$pkg" Version)
+  newest=$(zcat "$root/usr/share/doc/tarnel/changelog.gz" 2>/dev/null | sed -n '1s/^tarnel (\([^)]*\)).*/\1/p')
+  [ "$newest" = "$version" ] || fail "the changelog's newest entry is '$newest', the package is $version"
   # The whole data root of the build tree, byte for byte: what the programs read there they
   # read in the package.
   local data="$BUILD/data" count=0
@@ -109,6 +114,8 @@ contents() {
     expect_same "$SOURCE/packaging/$APP_ID.desktop" "usr/share/applications/$APP_ID.desktop"
     expect_same "$SOURCE/packaging/$APP_ID-autostart.desktop" "etc/xdg/autostart/$APP_ID.desktop"
     expect_file "usr/share/metainfo/$APP_ID.metainfo.xml"
+    grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$APP_ID.metainfo.xml" ||
+      fail "the metainfo names no release $version"
     local size
     for size in 16 22 24 32 48 64 128 256; do
       expect_file "usr/share/icons/hicolor/${size}x${size}/apps/$APP_ID.png"
