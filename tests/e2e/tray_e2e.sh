@@ -2,7 +2,8 @@
 # The built program on a real X server with a real tray: Xvfb, the trayer panel as the XEmbed tray
 # host and xdotool as the user's hands. The program runs on the simulated keyboard with /Start:
 #   its icon appears in the panel and the window stays hidden; a right click shows the menu;
-#   a double click shows the window; SIGUSR1 (unplug) hides it and changes the icon, SIGUSR2 (plug)
+#   a double click shows the window; SIGUSR1 (unplug) hides it and changes the icon, a double click
+#   then tells that no keyboard was found; SIGUSR2 (plug)
 #   changes it back without showing the window; a second start brings the window up and ends
 #   with 0; "tarnel /Kill" ends the program, whose icon leaves the panel.
 # Screenshots of the whole screen are saved into SHOT_DIR at each step.
@@ -16,6 +17,7 @@ for tool in Xvfb trayer xdotool xwininfo import; do
 done
 make_home
 mkdir -p "$shots"
+rm -f "$shots"/e2e_*.png  # only this run's pictures
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 # A free display number, chosen by the server itself.
@@ -60,6 +62,7 @@ shot icon
 note "a right click on the icon shows its menu"
 before=$(visible_windows)
 xdotool mousemove --window "$icon" 10 10 click 3
+# A window of the program that was not shown before (the menu, a message box).
 menu_open() { [ -n "$(comm -13 <(echo "$before") <(visible_windows))" ]; }
 wait_for 10 menu_open || fail "no menu after a right click"
 shot menu
@@ -80,6 +83,15 @@ wait_for 10 window_hidden || fail "the window stayed after the keyboard was unpl
 changed() { [ "$(icon_picture)" != "$connected_icon" ]; }
 wait_for 10 changed || fail "the icon did not change on unplugging"
 shot unplugged
+
+note "a double click without the keyboard tells that none was found"
+before=$(visible_windows)
+xdotool mousemove --window "$icon" 10 10 click --repeat 2 --delay 80 1
+wait_for 10 menu_open || fail "no message after a double click without the keyboard"
+window_hidden || fail "the window showed without the keyboard"
+shot no_keyboard_message
+xdotool key Return
+wait_for 10 menu_closed || fail "the message did not close on Return"
 
 note "plugging back (SIGUSR2) restores the icon without showing the window"
 kill -USR2 "$program"
