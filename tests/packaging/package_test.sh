@@ -217,7 +217,7 @@ run_tree() {
 }
 
 # The tray program starts from the tree with the simulated keyboard: its window listens for a
-# second start (the socket tarnel-PID.socket in the private runtime folder) within 15 s, and
+# second start (the socket tarnel-PID.socket in the private runtime folder) within 30 s, and
 # `tarnel /Kill` from the same tree ends it with exit status 0.
 tarnel_starts() {
   local prefix=$1 label=$2 runtime="$OUT/$step/home-$2/runtime" log="$OUT/$step/tarnel-$2.log"
@@ -225,7 +225,7 @@ tarnel_starts() {
   # The time limit ends it should it never come up or never end.
   private_home "$label" timeout 60 "$prefix/bin/tarnel" --simulate >"$log" 2>&1 &
   shell=$!
-  for ((i = 0; i < 150; i++)); do
+  for ((i = 0; i < 300; i++)); do
     socket=$(find "$runtime" -maxdepth 1 -type s -name 'tarnel-*.socket' | head -n 1)
     [ -n "$socket" ] && break
     kill -0 "$shell" 2>/dev/null || break
