@@ -76,12 +76,12 @@ private:
     std::unique_ptr<TapBackend> m_tap;
     bool m_willWrite = false;
     sim::SimStateKeeper m_state;  // holds the state file from open to the end of the command
+    InterfaceLock m_interfaceLock;  // the real keyboard's command interface, per write group
     AppContext m_context;
     std::unique_ptr<DeviceConnection> m_connection;
     std::unique_ptr<CommandSet> m_commands;
     std::mutex m_traceLock;  // one whole line at a time, whichever thread moves the report
     bool m_progressShown = false;
-    InterfaceLock m_interfaceLock;  // the real keyboard's command interface, per write group
 };
 
 // The one-line hint of a failed search on the platform's backend: a node that exists but cannot
