@@ -143,6 +143,11 @@ TEST_F(CliStateTest, ReplacedFilesKeepTheirPermissions) {
     ASSERT_EQ(runBinary({simulate(), "backup", path("private.zkp")}).exitCode, 0);
     EXPECT_EQ(statOf(path("private.zkp")).st_mode & 07777, 0600u);
     EXPECT_GT(statOf(path("private.zkp")).st_size, 3);
+    // Through a link the file it names is replaced, and the link stays a link.
+    std::filesystem::create_symlink(path("private.zkp"), path("link.zkp"));
+    ASSERT_EQ(runBinary({simulate(), "backup", path("link.zkp")}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link.zkp")));
+    EXPECT_EQ(statOf(path("private.zkp")).st_mode & 07777, 0600u);
 }
 
 TEST_F(CliStateTest, AnUnwritableStateStopsAWritingCommandBeforeItSends) {
