@@ -20,6 +20,10 @@ SimStateKeeper::Status SimStateKeeper::open(const std::string& path, SimKeyboard
                   "; nothing was changed";
         return Status::Busy;
     }
+    if (locked.outcome == FileLock::Outcome::Failed && locked.error.error == FileError::NotFound) {
+        message = "cannot use the state file " + quoted + ": its folder does not exist";
+        return Status::Unusable;
+    }
     // A lock file that cannot be made (a read-only folder) leaves the file unlocked: then no
     // process can replace the state either, and only a reading run may go on.
     if (locked.outcome == FileLock::Outcome::Failed && willWrite) {

@@ -43,6 +43,8 @@ TEST_F(CliHostileTest, BrokenFilesAreRefusedWithTheirReasonAndNothingIsWritten) 
     } cases[] = {
         {{"--simulate=" + path("folder"), "info"},
          "tarnelctl: cannot read the state file '" + path("folder") + "': is a directory"},
+        {{"--simulate=" + path("no/such/folder"), "info"},
+         "tarnelctl: cannot use the state file '" + path("no/such/folder") + "': its folder does not exist"},
         {{"--simulate=/dev/zero", "info"},
          "tarnelctl: cannot read the state file '/dev/zero': is not a regular file"},
         {{"--simulate=" + path("huge.state"), "info"},
