@@ -61,8 +61,8 @@ public:
         started.push_back({program, arguments, workingDir});
         return true;
     }
-    std::optional<std::string> chooseOpenFile(const FileDialogSpec&) override { return openChoice; }
-    std::optional<std::string> chooseSaveFile(const FileDialogSpec&) override { return saveChoice; }
+    std::optional<std::string> chooseOpenFile(const FileDialogRequest&) override { return openChoice; }
+    std::optional<std::string> chooseSaveFile(const FileDialogRequest&) override { return saveChoice; }
     PromptAnswer askFixedText(const std::string& text, const std::string& caption, PromptButtons) override {
         fixedAsked.push_back(caption + ": " + text);
         return fixedAnswer;

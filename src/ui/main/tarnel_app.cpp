@@ -64,11 +64,11 @@ public:
         return QProcess::startDetached(QString::fromStdString(program), args,
                                        QString::fromStdString(workingDir));
     }
-    std::optional<std::string> chooseOpenFile(const FileDialogSpec& spec) override {
-        return ChooseFile({spec.filter, spec.initialName, spec.defaultSuffix, false}, m_owner);
+    std::optional<std::string> chooseOpenFile(const FileDialogRequest& request) override {
+        return ChooseFile({request.filter, request.initialName, request.defaultSuffix, false}, m_owner);
     }
-    std::optional<std::string> chooseSaveFile(const FileDialogSpec& spec) override {
-        return ChooseFile({spec.filter, spec.initialName, spec.defaultSuffix, true}, m_owner);
+    std::optional<std::string> chooseSaveFile(const FileDialogRequest& request) override {
+        return ChooseFile({request.filter, request.initialName, request.defaultSuffix, true}, m_owner);
     }
     // The socket and the lock go first, so the next start finds nothing of this one.
     void exitNow(int code) override {

@@ -121,6 +121,9 @@ public:
     void ShowReportRate(int choice) override;
     void SyncProfileButtons() override;
     void ShowActiveProfileName() override;
+    // The profile manager's reload is the window's own 'PROF' reload (Apply refused after a
+    // failed load, the lighting re-read for the profile now edited).
+    bool ReloadProfile() override;
     void SetKeyButtonAssignment(int controlId, bool assigned, const std::string& text) override;
 
     // The parts, for the other windows and for tests.

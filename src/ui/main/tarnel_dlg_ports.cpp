@@ -52,6 +52,11 @@ void CTarnelDlg::SyncProfileButtons() {
 
 void CTarnelDlg::ShowActiveProfileName() { tarnel::ShowActiveProfileName(*m_profileEnv); }
 
+bool CTarnelDlg::ReloadProfile() {
+    reloadProfile();
+    return true;
+}
+
 bool DlgProfilePort::keyEditorOpen() const { return m_window.keyEditor().isOpen(); }
 
 bool DlgProfilePort::hasUnappliedChanges() const {

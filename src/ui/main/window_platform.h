@@ -13,7 +13,7 @@ namespace tarnel {
 // A file dialog: a filter such as "(*.zkp)|*.zkp|(*.*)|*.*||" (pairs of a label and its
 // patterns, '|'-separated), the initial name and, for saving, the suffix added to a name given
 // without one. Saving asks before replacing an existing file.
-struct FileDialogSpec {
+struct FileDialogRequest {
     std::string filter;
     std::string initialName;
     std::string defaultSuffix;
@@ -29,8 +29,8 @@ public:
     virtual bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
                               const std::string& workingDir) = 0;
     // The chosen path, or nothing when the user cancelled.
-    virtual std::optional<std::string> chooseOpenFile(const FileDialogSpec& spec) = 0;
-    virtual std::optional<std::string> chooseSaveFile(const FileDialogSpec& spec) = 0;
+    virtual std::optional<std::string> chooseOpenFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> chooseSaveFile(const FileDialogRequest& request) = 0;
     // A message box with a fixed text of the program (not a language key), without owner.
     // The default shows a Qt message box.
     virtual PromptAnswer askFixedText(const std::string& text, const std::string& caption, PromptButtons buttons);
