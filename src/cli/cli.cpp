@@ -29,6 +29,7 @@ const char kOptionsHelp[] =
     "  --json              one JSON document on stdout (an error too: {\"error\": ...})\n"
     "  --strict            restore: refuse a file the keyboard would not hold as it is\n"
     "  --help              this help; COMMAND --help: the command's help\n"
+    "  --version           the program's version\n"
     "  --                  ends the options: every later word is an argument\n"
     "exit codes: 0 success, 1 the keyboard refused a command or did not answer, or is in\n"
     "            use by another process, 2 bad usage or input, 3 no supported keyboard found\n";
@@ -90,6 +91,10 @@ int runParsed(const ParsedCommandLine& parsed, std::ostream& out, std::ostream& 
         err << "tarnelctl: " << parsed.error << " (see tarnelctl --help)\n";
         return ExitUsage;
     }
+    if (options.version && !options.help) {
+        out << "tarnelctl " << TARNEL_VERSION << '\n';
+        return ExitOk;
+    }
     if (options.command.empty() || options.command == "help") {
         const CommandSpec* topic = options.args.empty() ? nullptr : FindCommand(options.args[0]);
         if (topic) {
@@ -140,7 +145,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     int exitCode = runParsed(parsed, out, teed, env, document);
     teed.flush();
     const bool helped = exitCode == ExitOk && document.is_null() &&
-                        (parsed.options.help || parsed.options.command.empty() ||
+                        (parsed.options.help || parsed.options.version || parsed.options.command.empty() ||
                          parsed.options.command == "help");
     if (helped) return exitCode;
     if (!document.is_object()) document = nlohmann::json::object();

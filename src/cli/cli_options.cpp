@@ -64,6 +64,8 @@ private:
             o.strict = true;
         } else if (!hasValue && (name == "--help" || name == "-h")) {
             o.help = true;
+        } else if (!hasValue && name == "--version") {
+            o.version = true;
         } else {
             fail("unknown option '" + word + "'");
         }

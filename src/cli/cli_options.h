@@ -18,6 +18,7 @@ struct CliOptions {
     bool json = false;
     bool strict = false;  // restore: refuse a file that would change on its way to the keyboard
     bool help = false;
+    bool version = false;  // --version: the program's name and version
     std::string command;            // empty when none was given
     std::vector<std::string> args;  // the command's arguments, in order
 };

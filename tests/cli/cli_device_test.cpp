@@ -54,6 +54,15 @@ TEST_F(CliTest, HelpForTheProgramAndEveryCommand) {
         EXPECT_EQ(help.out.rfind("usage: tarnelctl [OPTIONS] " + name, 0), 0u);
         EXPECT_EQ(run({"help", name}).out, help.out);
     }
+    EXPECT_NE(program.out.find("--version"), std::string::npos);
+    // The version stands alone, before and after a command alike, and also with --json.
+    for (const std::vector<std::string>& words :
+         std::vector<std::vector<std::string>>{{"--version"}, {"info", "--version"}, {"--json", "--version"}}) {
+        CliRun version = run(words);
+        EXPECT_EQ(version.exitCode, ExitOk) << words.back();
+        EXPECT_EQ(version.out, std::string("tarnelctl ") + TARNEL_VERSION + "\n");
+        EXPECT_EQ(version.err, "");
+    }
 }
 
 // A platform backend with one keyboard node that the user may not open.

@@ -193,6 +193,8 @@ run_tree() {
   version=$(dpkg-deb -f "$(deb)" Version)
   out=$(private_home "$label" "$prefix/bin/tarnelctl" --help 2>&1) || fail "$label: tarnelctl --help: $out"
   command -v man >/dev/null && man_covers_help tarnelctl "$out"
+  out=$(private_home "$label" "$prefix/bin/tarnelctl" --version 2>&1)
+  [ "$out" = "tarnelctl $version" ] || fail "$label: tarnelctl --version says '$out', the package is $version"
   # With the relocate step, the language file of this tree is marked and must be the one read.
   [ "$step" = relocate ] && sed -i 's/^1=Wave$/1=Wave of the '"$label"' tree/' "$prefix/share/tarnel/Lang0409.ini"
   out=$(private_home "$label" "$prefix/bin/tarnelctl" --simulate="$OUT/$step/home-$label/kb.state" info 2>&1) ||
