@@ -13,12 +13,11 @@
 #include "model/key_writer.h"
 #include "model/macro_area.h"
 #include "sim_link.h"
+#include "largest_macro_area.h"
 
 namespace tarnel::bench {
 namespace {
 
-constexpr uint8_t kLargestCapacityByte = 255;
-constexpr size_t kLargestCapacity = size_t(kLargestCapacityByte) * 128;
 constexpr int kWireLatencyUs = 1000;
 
 class SilentPrompter : public Prompter {
@@ -31,24 +30,6 @@ public:
     int asked = 0;
 };
 
-// Named macros of key steps that fill the area as closely as whole steps allow.
-MacroList fillingList() {
-    MacroList list;
-    for (int m = 0; m < kMaxMacros; ++m) {
-        MacroRecord r;
-        r.macroId = uint16_t(m + 1);
-        r.name = u"Macro";
-        list.push_back(r);
-    }
-    for (size_t i = 0;; ++i) {
-        MacroRecord& r = list[i % list.size()];
-        r.actions.push_back({10, uint16_t(0x1E + i % 10), uint16_t(i & 1)});
-        if (MacroAreaSizes(list).full > kLargestCapacity) {
-            r.actions.pop_back();
-            return list;
-        }
-    }
-}
 
 void BM_ApplyLargestMacroAreaAndKeyTable(benchmark::State& state) {
     SimLink sim;
@@ -58,7 +39,7 @@ void BM_ApplyLargestMacroAreaAndKeyTable(benchmark::State& state) {
     factory.resize(kMaxKeyTableSize);
     std::vector<uint8_t> keyArea(kKeyAreaSize, 0);
     for (int bank = 0; bank < kKeyBanks; ++bank) ClearBank(keyArea, bank);
-    const MacroList list = fillingList();
+    const MacroList list = LargestMacroList();
     const std::vector<uint8_t> blocks = MacroBlocksOf(list);
     SilentPrompter prompter;
     KeyboardTarget target{sim.commands, prompter, factory, kLargestCapacity};

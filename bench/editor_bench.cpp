@@ -19,12 +19,11 @@
 #include "model/macro_working_list.h"
 #include "sim_link.h"
 #include "storage/profile_file.h"
+#include "largest_macro_area.h"
 
 namespace tarnel::bench {
 namespace {
 
-constexpr uint8_t kLargestCapacityByte = 255;
-constexpr size_t kLargestCapacity = size_t(kLargestCapacityByte) * 128;
 constexpr int kWireLatencyUs = 1000;
 
 class SilentPrompter : public Prompter {
@@ -83,22 +82,6 @@ void BM_StoreLargestWorkingList(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreLargestWorkingList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Named macros of key steps that fill the area as closely as whole steps allow.
-MacroList fillingList() {
-    MacroList list(kMaxMacros);
-    for (size_t m = 0; m < list.size(); ++m) {
-        list[m].macroId = uint16_t(m + 1);
-        list[m].name = u"Macro";
-    }
-    for (size_t i = 0;; ++i) {
-        MacroRecord& r = list[i % list.size()];
-        r.actions.push_back({10, uint16_t(0x1E + i % 10), uint16_t(i & 1)});
-        if (MacroAreaSizes(list).full > kLargestCapacity) {
-            r.actions.pop_back();
-            return list;
-        }
-    }
-}
 
 void BM_ApplyFromTheWindow(benchmark::State& state) {
     SimLink sim;
@@ -115,7 +98,7 @@ void BM_ApplyFromTheWindow(benchmark::State& state) {
     context.setDefaultMatrix(matrix);
     context.macroCapacity = int(kLargestCapacity);
     context.profileImage = CreateDefaultImage();
-    const MacroList list = fillingList();
+    const MacroList list = LargestMacroList();
     context.profileImage.macroBlocks = MacroBlocksOf(list);
     context.profileImage.macroCount = uint16_t(list.size());
     WriteKeyAction(context.profileImage.keyArea(), RecordOf(0, 264), {KindMacro, 1, 1, {}});

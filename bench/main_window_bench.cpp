@@ -12,12 +12,11 @@
 #include "model/macro_area.h"
 #include "model/macro_record.h"
 #include "ui/main/busy_indicator.h"
+#include "largest_macro_area.h"
 
 namespace tarnel::bench {
 namespace {
 
-constexpr uint8_t kLargestCapacityByte = 255;
-constexpr size_t kLargestCapacity = size_t(kLargestCapacityByte) * 128;
 constexpr int kWireLatencyUs = 1000;
 
 QApplication& app() {
@@ -29,24 +28,6 @@ QApplication& app() {
     return instance;
 }
 
-// Named macros of key steps that fill the area as closely as whole steps allow.
-MacroList fillingList() {
-    MacroList list;
-    for (int m = 0; m < kMaxMacros; ++m) {
-        MacroRecord r;
-        r.macroId = uint16_t(m + 1);
-        r.name = u"Macro";
-        list.push_back(r);
-    }
-    for (size_t i = 0;; ++i) {
-        MacroRecord& r = list[i % list.size()];
-        r.actions.push_back({10, uint16_t(0x1E + i % 10), uint16_t(i & 1)});
-        if (MacroAreaSizes(list).full > kLargestCapacity) {
-            r.actions.pop_back();
-            return list;
-        }
-    }
-}
 
 void BM_BusyPictureDuringApply(benchmark::State& state) {
     app();
@@ -59,7 +40,7 @@ void BM_BusyPictureDuringApply(benchmark::State& state) {
         return;
     }
     f.window->Dispatch(WindowMessage::Open, kTagOpen);
-    const MacroList list = fillingList();
+    const MacroList list = LargestMacroList();
     f.keyboard.setLatencyUs(kWireLatencyUs);
     double frames = 0, seconds = 0, requests = 0, longestGapMs = 0;
     for (auto _ : state) {
