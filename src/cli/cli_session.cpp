@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "app/access_hint.h"
 #include "app/connection_change.h"
 #include "app/window_port.h"
 #include "devicelink/device_match.h"
@@ -47,18 +48,6 @@ std::string TraceLine(bool outgoing, const uint8_t* report, size_t length) {
     return line;
 }
 
-std::string HexLower(uint16_t value) {
-    std::string text;
-    for (int shift = 12; shift >= 0; shift -= 4) text += "0123456789abcdef"[(value >> shift) & 0xF];
-    return text;
-}
-
-std::string UdevRule(const KeyboardModel& model) {
-    std::string vid = HexLower(model.vendorId), pid = HexLower(model.productId);
-    return "KERNEL==\"hidraw*\", ATTRS{idVendor}==\"" + vid + "\", ATTRS{idProduct}==\"" + pid +
-           "\", TAG+=\"uaccess\"";
-}
-
 }  // namespace
 
 std::string NoKeyboardHint(HidBackend& backend) {
@@ -69,10 +58,7 @@ std::string NoKeyboardHint(HidBackend& backend) {
         if (!model) continue;
         HidOpenError error = HidOpenError::None;
         if (backend.open(path, HidOpenOptions{}, &error)) continue;
-        if (error == HidOpenError::PermissionDenied)
-            return "no supported keyboard found: " + path +
-                   " exists but cannot be opened; allow your user with the udev rule '" +
-                   UdevRule(*model) + "' in /etc/udev/rules.d/70-tarnel.rules";
+        if (error == HidOpenError::PermissionDenied) return KeyboardAccessHint(path);
     }
     return "no supported keyboard found (is it plugged in? try --simulate for the simulated "
            "keyboard)";

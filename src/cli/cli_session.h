@@ -85,7 +85,7 @@ private:
 };
 
 // The one-line hint of a failed search on the platform's backend: a node that exists but cannot
-// be opened gets the udev rule that gives the user access.
+// be opened gets the shared access hint (the udev rule and how to make it take effect).
 std::string NoKeyboardHint(HidBackend& backend);
 
 }  // namespace tarnel

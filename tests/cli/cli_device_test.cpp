@@ -2,6 +2,7 @@
 // and the simulated keyboard's memory kept between runs.
 #include <regex>
 
+#include "app/access_hint.h"
 #include "cli/cli_command.h"
 #include "cli_fixture.h"
 #include "devicelink/hid_backend.h"
@@ -108,9 +109,7 @@ TEST_F(CliTest, NoKeyboardExitsThreeWithAOneLineHint) {
     CliRun locked = run({"info"});
     EXPECT_EQ(locked.exitCode, ExitNoKeyboard);
     ASSERT_EQ(locked.errLines().size(), 1u) << locked.err;
-    EXPECT_NE(locked.err.find("/dev/hidraw7"), std::string::npos);
-    EXPECT_NE(locked.err.find("ATTRS{idVendor}==\"320f\", ATTRS{idProduct}==\"5000\""),
-              std::string::npos);
+    EXPECT_EQ(locked.err, "tarnelctl: " + KeyboardAccessHint("/dev/hidraw7") + "\n");
     CliRun list = run({"list"});
     EXPECT_EQ(list.exitCode, ExitNoKeyboard);
     EXPECT_NE(list.out.find("permission denied"), std::string::npos);
