@@ -117,6 +117,7 @@ std::optional<KeyAction> ParseAction(const std::string& text, const LangLookup& 
 }
 
 std::string ActionArgument(const KeyAction& a, const LangLookup& lang) {
+    if (KeptCodeOf(a)) return {};  // no word keeps a code: "default" drops it
     switch (a.kind) {
         case KindDefault: return "default";
         case KindDisabled: return "disabled";
@@ -132,6 +133,9 @@ std::string ActionArgument(const KeyAction& a, const LangLookup& lang) {
 }
 
 std::string ActionText(const KeyAction& a, const ActionContext& c) {
+    // A code read from the keyboard that no kind names is kept and written back as it was.
+    if (std::optional<DeviceKeyCode> kept = KeptCodeOf(a))
+        return (c.lang ? c.lang(kUnknownCodeKey) : std::string("Unknown code ")) + CodeText(*kept);
     switch (a.kind) {
         case KindDefault: return "factory function";
         case KindDisabled: return "disabled (does nothing)";
@@ -185,6 +189,8 @@ nlohmann::json ActionJson(const KeyAction& a, const ActionContext& c) {
         case KindRunProgram: j["path"] = c.string; break;
         case KindTextBlock: j["text"] = c.string; break;
         case KindDefault:
+            if (std::optional<DeviceKeyCode> kept = KeptCodeOf(a)) j["code"] = CodeText(*kept);
+            break;
         case KindDisabled:
         case KindStopMacro: break;
         default: j["value"] = a.value; break;

@@ -29,11 +29,12 @@ std::optional<KeyAction> ParseAction(const std::string& text, const LangLookup& 
 // for kinds no word sets (program, text, stop macro, function 0x29).
 std::string ActionArgument(const KeyAction& action, const LangLookup& lang);
 // One line: "Key (B)", "Media (Mute)", "Function 3 (Keyboard function 4)", "Macro 2 (Greeting)",
-// "disabled", "factory function", "Program (C:\\tools\\x.exe)", "Text ('Hello')", ... Names from
-// files are made printable.
+// "disabled", "factory function", "Program (C:\\tools\\x.exe)", "Text ('Hello')", "Unknown code
+// 02 02 81" (a code kept from the keyboard), ... Names from files are made printable.
 std::string ActionText(const KeyAction& action, const ActionContext& context);
 // The JSON object: "kind" always; then by kind "key"/"keyId", "mouse", "media"/"index",
-// "function"/"index", "macroId"/"name", "path", "text", "value"; "argument" when a word sets it.
+// "function"/"index", "macroId"/"name", "path", "text", "value", "code" (a kept code, "02 02 81");
+// "argument" when a word sets it.
 nlohmann::json ActionJson(const KeyAction& action, const ActionContext& context);
 
 // The English names of the mouse choices as ACTION words take them ("left", ...).

@@ -125,7 +125,7 @@ void emitProfiles(CommandContext& context, const ProfileImage& image) {
         for (int slot = 0; slot < kBankSlots; ++slot) {
             const int record = RecordOf(bank, slot);
             KeyAction action = ReadKeyAction(image.keyArea(), record);
-            if (action.kind == KindDefault) continue;
+            if (action.kind == KindDefault && !KeptCodeOf(action)) continue;
             std::string name = slotName(slot, lang);
             actionContext.string = Utf8Of(image.actionStrings.text(record));
             nlohmann::json entry = assignmentJson(name, slot, action, actionContext);
@@ -417,7 +417,9 @@ int RunAssign(CommandContext& context) {
         written.param = macros[size_t(index)].repeatCount;
     }
     image.actionStrings.clear(record);
-    WriteKeyAction(image.keyArea(), record, written);
+    // The user's choice replaces a code kept from the keyboard, "default" included.
+    WriteAssignment(image.keyArea(), record, written.kind, written.param, written.value);
+    written = ReadKeyAction(image.keyArea(), record);
     SaveCache(*env, false);
     // A profile other than the active one is written with the other two, as they were read.
     if (ApplyToKeyboard(*env, bank != active) != 1) return storeFailure(context, *keyboard, "");

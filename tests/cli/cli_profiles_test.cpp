@@ -1,8 +1,10 @@
 // backup, restore, show and assign against the simulated keyboard: what lands in its memory and
 // in profile files, invalid files and bad input refused before any write, an unplug mid-way.
 #include <map>
+#include <regex>
 
 #include "cli_fixture.h"
+#include "model/key_action.h"
 #include "model/macro_area.h"
 #include "sim/sim_keyboard.h"
 #include "storage/profile_image.h"
@@ -299,6 +301,60 @@ TEST_F(CliProfilesTest, MacroListAndAssignToAMacro) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"macro"}, {"macro", "add", "x.json"}, {"macro", "list", "x"}})
         EXPECT_EQ(run(args).exitCode, ExitUsage) << ::testing::PrintToString(args);
+}
+
+// F's position in the key tables (found through its factory code).
+int positionOfF(const SimKeyboard& keyboard) {
+    const std::vector<uint8_t> factory = keyboard.area(SimArea::FactoryKeyTable);
+    for (int position = 0; position < keyboard.model().keyCount; ++position)
+        if (KeyIdOfCode(DeviceKeyCode::at(factory, position)) == 0x021) return position;
+    return -1;
+}
+
+// A code no kind names on F of profile 0, as another tool may leave it there.
+void keepUnknownCodeOnF(SimKeyboard& keyboard) {
+    const int position = positionOfF(keyboard);
+    ASSERT_GE(position, 0);
+    const uint8_t code[] = {0x02, 0x02, 0x81};
+    keyboard.setArea(SimArea::KeyTables, size_t(position) * 3, code);
+}
+
+TEST_F(CliProfilesTest, ShowListsAKeptUnknownCode) {
+    env.onSimulator = keepUnknownCodeOnF;
+    ASSERT_EQ(run({simulate(), "backup", path("kept.zkp")}).exitCode, ExitOk);
+    env.onSimulator = nullptr;
+    CliRun text = run({"show", path("kept.zkp")});
+    ASSERT_EQ(text.exitCode, ExitOk) << text.err;
+    EXPECT_TRUE(std::regex_search(text.out, std::regex("\nF +33 +default +Unknown code 02 02 81\n")))
+        << text.out;
+    CliRun json = run({"--json", "show", path("kept.zkp")});
+    const nlohmann::json keys = json.json().at("profiles").at(0).at("keys");
+    ASSERT_EQ(keys.size(), 1u) << keys.dump();
+    EXPECT_EQ(keys[0].at("key"), "F");
+    EXPECT_EQ(keys[0].at("action").at("code"), "02 02 81");
+    EXPECT_FALSE(keys[0].at("action").contains("argument")) << "'default' would not keep the code";
+}
+
+TEST_F(CliProfilesTest, AssigningAKeyDropsItsKeptCode) {
+    // "default" is the case that kept the code before: the record's kind does not change.
+    for (const char* action : {"default", "key:B"}) {
+        std::filesystem::remove(state());
+        env.onSimulator = keepUnknownCodeOnF;
+        CliRun assigned = run({simulate(), "assign", "F", action});
+        ASSERT_EQ(assigned.exitCode, ExitOk) << action << ": " << assigned.err;
+        EXPECT_EQ(assigned.out.find("Unknown code"), std::string::npos) << assigned.out;
+        std::string written, factory;
+        env.onSimulator = [&](SimKeyboard& keyboard) {
+            const int position = positionOfF(keyboard);
+            written = CodeText(DeviceKeyCode::at(keyboard.area(SimArea::KeyTables), position));
+            factory = CodeText(DeviceKeyCode::at(keyboard.area(SimArea::FactoryKeyTable), position));
+        };
+        ASSERT_EQ(run({simulate(), "info"}).exitCode, ExitOk);
+        EXPECT_NE(written, "02 02 81") << action;
+        if (std::string(action) == "default") {
+            EXPECT_EQ(written, factory) << "F has its factory code again";
+        }
+    }
 }
 
 }  // namespace
