@@ -137,13 +137,25 @@ bool KeyboardView::assigned(int controlId) const {
 void KeyboardView::SetSelected(int controlId, bool selected) {
     CPngButton* button = KeyButton(controlId);
     if (!button || !m_pictures) return;
-    const MainPictures& p = *m_pictures;
-    if (selected)
-        button->SetStateImages(p.over, p.over, p.down, p.normal, p.over, false);
-    else
-        button->SetStateImages(p.normal, p.over, p.down, p.disabled, p.over, false);
+    showLook(*button, selected);
     m_selected[controlId] = selected;
     button->update();
+}
+
+void KeyboardView::showLook(CPngButton& button, bool selected) const {
+    const MainPictures& p = *m_pictures;
+    if (selected)
+        button.SetStateImages(p.over, p.over, p.down, p.normal, p.over, false);
+    else
+        button.SetStateImages(p.normal, p.over, p.down, p.disabled, p.over, false);
+}
+
+void KeyboardView::ShowPictures() {
+    if (!m_pictures) return;
+    for (auto& [id, button] : m_buttons) {
+        showLook(*button, selected(id));
+        button->update();
+    }
 }
 
 bool KeyboardView::selected(int controlId) const {

@@ -38,7 +38,11 @@ public:
 
     // Every button from the skin file's "BUTTONINFO" entries with its pictures (dialog
     // initialisation); a missing entry places the button at (1, 1) and disables it.
+    // The view keeps `pictures` and draws from it; they may still be undecoded (null).
     void Setup(const std::string& skinIni, const MainPictures& pictures);
+    // Hands the pictures given to Setup to every button again, each in its look: after they
+    // were decoded.
+    void ShowPictures();
 
     // The names of the lock lights in the language.
     void SetCaptions(const LangText& lang, int languageIndex);
@@ -75,6 +79,7 @@ signals:
 private:
     CPngButton* make(QWidget& window, int controlId, const QString& name);
     void decorate(CPngButton& button, int controlId);
+    void showLook(CPngButton& button, bool selected) const;
 
     std::map<int, CPngButton*> m_buttons;
     std::vector<int> m_keyOrder;

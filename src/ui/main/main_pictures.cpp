@@ -1,25 +1,63 @@
 #include "ui/main/main_pictures.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
 #include <utility>
 
 namespace tarnel {
+namespace {
+
+// The four state pictures first (normal, over, down, disabled), then the ones only checked.
+constexpr const char* kFiles[] = {"main_normal.jpg", "main_over.jpg", "main_down.jpg", "main_disable.jpg",
+                                  "Arrow.jpg",       "main_color0.jpg", "main_color1.jpg"};
+constexpr int kStatePictures = 4;
+
+// Opens the file and reads its header only: the format and the size, no pixel.
+SkinStatus CheckPicture(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return {false, QStringLiteral("Cannot open the skin picture \"%1\": no such file").arg(path)};
+    QImageReader reader(path);
+    if (!reader.canRead()) {
+        if (!info.isReadable() || reader.error() == QImageReader::DeviceError)
+            return {false, QStringLiteral("Cannot open the skin picture \"%1\": %2").arg(path, reader.errorString())};
+        return {false, QStringLiteral("Cannot decode the skin picture \"%1\"").arg(path)};
+    }
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return {false, QStringLiteral("Cannot decode the skin picture \"%1\"").arg(path)};
+    return {};
+}
+
+}  // namespace
+
+SkinStatus MainPictures::Check(const QString& skinDir) {
+    *this = MainPictures();
+    const QDir dir(skinDir);
+    for (const char* name : kFiles)
+        if (SkinStatus status = CheckPicture(dir.filePath(QString::fromLatin1(name))); !status.ok) return status;
+    m_dir = skinDir;
+    return {};
+}
+
+SkinStatus MainPictures::Decode() {
+    if (decoded()) return {};
+    if (m_dir.isEmpty()) return {false, QStringLiteral("The skin pictures of the main window were not checked")};
+    QImage loaded[kStatePictures];
+    const QDir dir(m_dir);
+    for (int i = 0; i < kStatePictures; ++i)
+        if (SkinStatus status = LoadPicture(dir.filePath(QString::fromLatin1(kFiles[i])), loaded[i]); !status.ok)
+            return status;
+    normal = std::move(loaded[0]);
+    over = std::move(loaded[1]);
+    down = std::move(loaded[2]);
+    disabled = std::move(loaded[3]);
+    return {};
+}
 
 SkinStatus MainPictures::Load(const QString& skinDir) {
-    MainPictures loaded;
-    const std::pair<const char*, QImage*> files[] = {
-        {"main_normal.jpg", &loaded.normal}, {"main_over.jpg", &loaded.over},
-        {"main_down.jpg", &loaded.down},     {"main_disable.jpg", &loaded.disabled},
-        {"Arrow.jpg", &loaded.arrow},        {"main_color0.jpg", &loaded.color0},
-        {"main_color1.jpg", &loaded.color1},
-    };
-    const QDir dir(skinDir);
-    for (const auto& [name, image] : files) {
-        SkinStatus status = LoadPicture(dir.filePath(QString::fromLatin1(name)), *image);
-        if (!status.ok) return status;
-    }
-    *this = std::move(loaded);
-    return {};
+    SkinStatus status = Check(skinDir);
+    return status.ok ? Decode() : status;
 }
 
 }  // namespace tarnel

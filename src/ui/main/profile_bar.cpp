@@ -95,14 +95,24 @@ void ProfileBar::Setup(const std::string& skinIni, const MainPictures& pictures)
     for (const Place& p : kPlaces)
         PlaceImageButton(*Button(p.id), skinIni, kSection, p.skinKey, pictures.normal, pictures.over,
                          pictures.down, pictures.disabled, pictures.over);
-    auto toggle = [&](int id) { Button(id)->SetToggle(pictures.normal, pictures.down, true, false, false); };
-    for (int i = 0; i < 3; ++i) toggle(kProfile1Control + i);
-    for (int id : kReportRateControls) toggle(id);
+    ShowPictures(pictures);
     captionStyle(*Button(kProfileManagerControl), kManagerCaptionFormat);
     Button(kProfileManagerControl)->SetCaptionOffsets(12, -40, 0, -6);
     CheckProfile(m_checkedProfile);
     ShowReportRate(m_reportRate);
     ShowFlip();
+}
+
+void ProfileBar::ShowPictures(const MainPictures& pictures) {
+    for (const Place& p : kPlaces)
+        Button(p.id)->SetStateImages(pictures.normal, pictures.over, pictures.down, pictures.disabled, pictures.over,
+                                     true);
+    auto toggle = [&](int id) {
+        CPngButton& b = *Button(id);
+        b.SetToggle(pictures.normal, pictures.down, true, b.toggledOn(), true);
+    };
+    for (int i = 0; i < 3; ++i) toggle(kProfile1Control + i);
+    for (int id : kReportRateControls) toggle(id);
 }
 
 void ProfileBar::SetCaptions(const LangText& lang, int languageIndex) {

@@ -49,6 +49,9 @@ public:
     // Places every control from the skin, sets the profile-manager button's caption style and
     // shows the stored flip state (dialog initialisation).
     void Setup(const std::string& skinIni, const MainPictures& pictures);
+    // Hands `pictures` to every button again, keeping each button's state: after they were
+    // decoded.
+    void ShowPictures(const MainPictures& pictures);
     // Captions of the profile, macro, default, OK, Cancel and Apply buttons, each with its style.
     void SetCaptions(const LangText& lang, int languageIndex);
 

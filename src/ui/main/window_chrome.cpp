@@ -113,6 +113,12 @@ void WindowChrome::Setup(const std::string& skinIni, const MainPictures& picture
     Button(kWebLinkControl)->setAccessibleDescription(link);
 }
 
+void WindowChrome::ShowPictures(const MainPictures& pictures) {
+    for (const Place& p : kButtons)
+        Button(p.id)->SetStateImages(pictures.normal, pictures.over, pictures.down, pictures.disabled, pictures.over,
+                                     true);
+}
+
 void WindowChrome::SetCaptions(const LangText& lang, int languageIndex) {
     auto text = [&](const char* key) { return QString::fromStdString(lang.Text(key, languageIndex)); };
     const std::pair<int, const char*> tips[] = {{kMinimiseControl, "MAIN_MINIMIZE_PROMPT"},

@@ -55,6 +55,8 @@ public:
     // Places every control from the skin; `webLink` is the brand button's target and tooltip.
     void Setup(const std::string& skinIni, const MainPictures& pictures, const std::string& helpDir,
                const std::string& webLink);
+    // Hands `pictures` to every image button again: after they were decoded.
+    void ShowPictures(const MainPictures& pictures);
     // Tooltips and label texts of the language.
     void SetCaptions(const LangText& lang, int languageIndex);
 
