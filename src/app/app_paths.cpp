@@ -25,12 +25,21 @@ std::string folderOf(const std::string& file) {
 }  // namespace
 
 std::string FindDataRoot(const std::string& exeDir, const std::vector<std::string>& fallbacks) {
+    return FindDataRoot(exeDir, fallbacks, "Skins/");
+}
+
+std::string FindDataRoot(const std::string& exeDir, const std::vector<std::string>& fallbacks,
+                         const std::string& marker) {
+    const bool markerIsFolder = !marker.empty() && marker.back() == '/';
     std::vector<std::string> candidates{exeDir};
     if (!exeDir.empty()) candidates.push_back(withSlash(exeDir) + "../share/tarnel");
     candidates.insert(candidates.end(), fallbacks.begin(), fallbacks.end());
     for (const auto& dir : candidates) {
         std::error_code ec;
-        if (dir.empty() || !std::filesystem::is_directory(std::filesystem::path(dir) / "Skins", ec))
+        if (dir.empty()) continue;
+        const std::filesystem::path held = std::filesystem::path(dir) / marker;
+        if (markerIsFolder ? !std::filesystem::is_directory(held, ec)
+                           : !std::filesystem::exists(held, ec))
             continue;
         // A relocated tree is named plainly: no "bin/../" in the paths the user sees.
         return withSlash(std::filesystem::path(dir).lexically_normal().string());

@@ -34,6 +34,10 @@ inline constexpr const char* kUserDataFolderName = "Vornak_TX48RGB";
 // `fallbacks` in order (so an unpacked or relocated tree works); when none holds it, the first
 // fallback (or `exeDir` without fallbacks), where the program then reports the missing skin.
 std::string FindDataRoot(const std::string& exeDir, const std::vector<std::string>& fallbacks);
+// The same rule for a program that needs another part of the data root: the first of those
+// folders holding `marker` (a file name, or a folder name ending in '/', e.g. "Lang0409.ini").
+std::string FindDataRoot(const std::string& exeDir, const std::vector<std::string>& fallbacks,
+                         const std::string& marker);
 inline std::string FindDataRoot(const std::string& exeDir, const std::string& installedDataDir) {
     return FindDataRoot(exeDir, std::vector<std::string>{installedDataDir});
 }

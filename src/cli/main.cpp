@@ -1,6 +1,7 @@
 // tarnelctl: the command-line front end.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <new>
@@ -8,29 +9,26 @@
 #include <system_error>
 #include <vector>
 
+#include "app/app_paths.h"
 #include "cli/cli.h"
 #include "cli/cli_backend.h"
+#include "storage/lang_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool holdsLanguageFile(const fs::path& dir) {
-    std::error_code ec;
-    return !dir.empty() && fs::exists(dir / "Lang0409.ini", ec);
-}
-
-// The folder of the language files: $TARNEL_DATA_DIR, else the executable's folder when it holds
-// them, else the installed data folder, else the source tree's data folder (a build tree).
+// The folder of the language files: $TARNEL_DATA_DIR, else the data root that holds them (the
+// executable's folder, <exe dir>/../share/tarnel, the installed data folder, the source tree's
+// data folder of a build tree), found by the same rule as the tray program's.
 std::string findDataDir(const char* argv0) {
     if (const char* dir = std::getenv("TARNEL_DATA_DIR"); dir && *dir) return dir;
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) exe = fs::absolute(argv0, ec);
-    for (const fs::path& dir : {exe.parent_path(), fs::path(TARNEL_INSTALL_DATADIR),
-                                fs::path(TARNEL_SOURCE_DATADIR)})
-        if (holdsLanguageFile(dir)) return dir.string();
-    return TARNEL_SOURCE_DATADIR;
+    return tarnel::FindDataRoot(exe.parent_path().string(),
+                                {TARNEL_INSTALL_DATADIR, TARNEL_SOURCE_DATADIR},
+                                tarnel::LanguageFileName(tarnel::kFallbackLanguageId));
 }
 
 }  // namespace
