@@ -324,7 +324,9 @@ int CTarnelApp::Run() {
     QApplication::setApplicationName(kProgramName);
     QApplication::setApplicationDisplayName(QStringLiteral("Tarnel"));
     QApplication::setApplicationVersion(QString::fromStdString(BuildVersion()));
-    QGuiApplication::setDesktopFileName(kProgramName);
+    // The launcher's id (org.tarnel.Tarnel.desktop): the desktop matches the window to the
+    // launcher and shows its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnel.Tarnel"));
     // 5.-7. The window with everything it works with; its run; the shutdown in reverse.
     Program program(options, dirs, instance);
     program.context.noAutoOpen.store(decision.noAutoOpen);
