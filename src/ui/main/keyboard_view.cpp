@@ -172,6 +172,12 @@ void KeyboardView::PaintKeys(const KeyColorTable& colors) {
     }
 }
 
+bool KeyboardView::SetOverlay(int controlId, std::uint32_t colour) {
+    if (!m_buttons.count(controlId)) return false;
+    m_overlay[controlId] = colour;
+    return true;
+}
+
 void KeyboardView::ResetKeys() {
     m_overlay.clear();
     for (int id : m_keyOrder) m_buttons[id]->update();

@@ -66,6 +66,9 @@ public:
     // Each matrix key in the colour of its LED position, the G keys in position 125's and Fn in
     // position 116's; ResetKeys drops every overlay colour.
     void PaintKeys(const KeyColorTable& colors);
+    // One key's overlay colour, without redrawing it (the caller updates the buttons it
+    // changed, one by one or as one region); false for a control that is no key button.
+    bool SetOverlay(int controlId, std::uint32_t colour);
     void ResetKeys();
     std::optional<std::uint32_t> overlayColour(int controlId) const;
 

@@ -242,6 +242,8 @@ void CTarnelDlg::OpenAbout() {
 }
 
 void CTarnelDlg::closeEditors() {
+    // 0x4753 is the keyboard's removal: the lighting controls write nothing until it is back.
+    m_lighting->SetConnected(false);
     if (m_about) m_about->reject();
     m_profileDialogs->CloseAll();
     m_keyEditor->Close();

@@ -118,6 +118,8 @@ public:
     void RefreshKeyButtons() override;
     void RepaintKeys() override;
     void ResetKeyButtons() override;
+    void ShowKeyColor(int controlId, unsigned colour) override;
+    void ShowKeyColors(const KeyColour* keys, int count) override;
     void ShowReportRate(int choice) override;
     void SyncProfileButtons() override;
     void ShowActiveProfileName() override;

@@ -1,5 +1,6 @@
 // The main window's side of the ports: MainWindowPort and KeyButtonPort of CTarnelDlg, and the
 // profile store's ProfileWindowPort.
+#include <QRect>
 #include <mutex>
 
 #include "app/app_context.h"
@@ -10,6 +11,7 @@
 #include "model/macro_record.h"
 #include "ui/main/about_dlg.h"
 #include "ui/main/keyboard_view.h"
+#include "ui/skin/png_button.h"
 #include "ui/main/profile_bar.h"
 #include "ui/main/tarnel_dlg.h"
 #include "ui/main/tarnel_dlg_ports.h"
@@ -40,6 +42,23 @@ void CTarnelDlg::RepaintKeys() {
 }
 
 void CTarnelDlg::ResetKeyButtons() { m_keys->ResetKeys(); }
+
+void CTarnelDlg::ShowKeyColor(int controlId, unsigned colour) {
+    if (!m_keys->SetOverlay(controlId, colour)) return;
+    if (CPngButton* button = KeyButton(controlId)) button->update();
+}
+
+// A preview frame: every overlay first, then one update of the changed keys' joint rectangle,
+// which repaints the buttons inside it at once instead of a hundred small regions.
+void CTarnelDlg::ShowKeyColors(const KeyColour* keys, int count) {
+    QRect joint;
+    for (int i = 0; i < count; ++i) {
+        if (!m_keys->SetOverlay(keys[i].controlId, keys[i].colour)) continue;
+        if (CPngButton* button = KeyButton(keys[i].controlId))
+            joint |= QRect(button->mapTo(this, QPoint(0, 0)), button->size());
+    }
+    if (!joint.isEmpty()) update(joint);
+}
 
 void CTarnelDlg::ShowReportRate(int choice) { m_profileBar->ShowReportRate(choice); }
 
