@@ -8,6 +8,7 @@
 #include "model/key_table.h"
 #include "model/lighting_control.h"
 #include "ui/main/lighting_panel.h"
+#include "ui/main/keyboard_view.h"
 #include "ui/main/lighting_panel_preview.h"
 #include "ui/skin/skin_color_btn.h"
 
@@ -34,6 +35,7 @@ void TestLightingInWindow::previewAndPaintingInTheMainWindow() {
     if (!f.window->lightingControl().fields().multicolor) panel.OnMulticolor(ColorGroup::B);
     QTRY_VERIFY_WITH_TIMEOUT(panel.preview().steps() >= 4, 5000);
     QVERIFY(panel.preview().paintedKeys() >= int(keyButtons().size()));  // the wave handed to the window
+    QVERIFY(f.window->keyboardView().overlayColour(1022).has_value());   // and shown on its buttons
     f.shot(QStringLiteral("window_lighting_effect_1.png"));
 
     f.window->hide();
@@ -53,6 +55,8 @@ void TestLightingInWindow::previewAndPaintingInTheMainWindow() {
     const auto table = f.keyboard.area(sim::SimArea::KeyColors);
     const size_t esc = size_t(ledIndexOfControl(1022)) * 3;
     QCOMPARE(std::vector<uint8_t>(table.begin() + long(esc), table.begin() + long(esc) + 3), (std::vector<uint8_t>{0, 0, 200}));
+    // ... and the window's own Esc button shows the colour the keyboard now holds.
+    QCOMPARE(f.window->keyboardView().overlayColour(1022), std::optional<std::uint32_t>(MakeColor(0, 0, 200)));
     f.shot(QStringLiteral("window_lighting_effect_20.png"));
 }
 
