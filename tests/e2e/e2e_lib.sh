@@ -69,5 +69,10 @@ run_fg() {
   LAST_SECONDS=$((SECONDS - start))
 }
 
-# The exit code of a background process that has ended.
-exit_code_of() { wait "$1" 2>/dev/null; echo $?; }
+# exit_code_of PID: the exit code of a background process that has ended, in $LAST_RC. It runs
+# in this shell, never in a command substitution: only the shell that started the process can
+# wait for it, and a subshell's wait gives no code of the process at all.
+exit_code_of() {
+  wait "$1" 2>/dev/null
+  LAST_RC=$?
+}

@@ -67,7 +67,8 @@ note "/Kill ends the running instance through its exit operation"
 run_fg 20 kill "$tarnel" /Start /kill
 [ "$LAST_RC" -eq 0 ] || fail "/Kill ended with $LAST_RC"
 wait_for 20 gone "$first" || fail "the instance did not end on /Kill"
-rc=$(exit_code_of "$first")
+exit_code_of "$first"
+rc=$LAST_RC
 [ "$rc" -eq 0 ] || fail "the killed instance ended with $rc"
 [ ! -e "$(socket_of "$first")" ] || fail "the exit operation left its socket"
 [ "$(launches)" -eq 1 ] || fail "/Kill launched the daemon"

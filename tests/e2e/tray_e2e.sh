@@ -112,7 +112,8 @@ note "tarnel /Kill ends the program and its icon leaves the panel"
 run_fg 20 kill "$tarnel" /Kill
 [ "$LAST_RC" -eq 0 ] || fail "/Kill ended with $LAST_RC"
 wait_for 20 gone "$program" || fail "the program did not end on /Kill"
-rc=$(exit_code_of "$program")
+exit_code_of "$program"
+rc=$LAST_RC
 [ "$rc" -eq 0 ] || fail "the program ended with $rc"
 no_icon() { ! has_icon; }
 wait_for 10 no_icon || fail "the icon stayed in the panel"
