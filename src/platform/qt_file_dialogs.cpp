@@ -29,14 +29,14 @@ InitialChoice SplitInitialName(const std::string& initialName) {
     return choice;
 }
 
-std::optional<std::string> ChooseFile(const FileChoice& spec, QWidget* owner) {
-    const bool save = spec.save;
-    const InitialChoice initial = SplitInitialName(spec.initialName);
+std::optional<std::string> ChooseFile(const FileChoice& choice, QWidget* owner) {
+    const bool save = choice.save;
+    const InitialChoice initial = SplitInitialName(choice.initialName);
     QFileDialog dialog(owner);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(QtNameFilters(spec.filter));
-    if (!spec.defaultSuffix.empty()) dialog.setDefaultSuffix(QString::fromStdString(spec.defaultSuffix));
+    dialog.setNameFilters(QtNameFilters(choice.filter));
+    if (!choice.defaultSuffix.empty()) dialog.setDefaultSuffix(QString::fromStdString(choice.defaultSuffix));
     dialog.setDirectory(initial.folder.isEmpty() ? QDir::homePath() : initial.folder);
     if (!initial.file.isEmpty()) dialog.selectFile(initial.file);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -63,7 +63,7 @@ QString Describe(const std::vector<Sent>& frames) {
 
 std::set<int> VisibleControls(Host& h) {
     std::set<int> shown;
-    for (const LightingControlSpec& s : LightingControlSpecs())
+    for (const LightingControlEntry& s : LightingControlTable())
         if (Control(h, s.id)->isVisibleTo(&h.window.dialog)) shown.insert(s.id);
     return shown;
 }
@@ -93,7 +93,7 @@ void TestLightingPanel::setupPlacesEveryControlFromTheSkin() {
     Host h;
     QVERIFY(h.connected);
     QVERIFY(h.setupOk);
-    for (const LightingControlSpec& s : LightingControlSpecs()) {
+    for (const LightingControlEntry& s : LightingControlTable()) {
         QWidget* w = Control(h, s.id);
         QVERIFY(w);
         QCOMPARE(w->parentWidget(), &h.window.dialog);
@@ -430,7 +430,7 @@ void TestLightingPanel::noKeyboardDisablesTheControls() {
     h.keyboard.unplug();
     h.context.link.connected.store(false);
     h.panel->SetConnected(false);
-    for (const LightingControlSpec& s : LightingControlSpecs())
+    for (const LightingControlEntry& s : LightingControlTable())
         QCOMPARE(Control(h, s.id)->isEnabled(), s.id == IdViewToggle || s.id == IdTitle);
     QVERIFY(!Control<CBitmapSlider>(h, IdBrightnessSlider)->sliderEnabled());
     h.panel->LightingAnnounced();  // the read fails: no effect can be chosen

@@ -60,13 +60,13 @@ bool LightingPanel::Setup() {
 
 void LightingPanel::createControls() {
     QWidget* parent = m_window.mainWidget();
-    for (const LightingControlSpec& spec : LightingControlSpecs()) {
+    for (const LightingControlEntry& entry : LightingControlTable()) {
         QWidget* w = nullptr;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case LightingControlKind::Label: w = new ColorStatic(parent); break;
         case LightingControlKind::Picture: {
-            auto* picture = new LightingPicture(parent, spec.id);
-            connect(picture, &QAbstractButton::clicked, this, [this, id = spec.id] {
+            auto* picture = new LightingPicture(parent, entry.id);
+            connect(picture, &QAbstractButton::clicked, this, [this, id = entry.id] {
                 switch (id) {
                 case IdViewToggle: ToggleLightingView(); break;
                 case IdDirectionFirst: OnDirection(true); break;
@@ -86,7 +86,7 @@ void LightingPanel::createControls() {
             break;
         }
         case LightingControlKind::Slider: {
-            auto* slider = new CBitmapSlider(parent, spec.id);
+            auto* slider = new CBitmapSlider(parent, entry.id);
             slider->SetRange(0, kMaxBrightness);
             slider->SetPageSize(1);
             connect(slider, &CBitmapSlider::positionNotified, this, &LightingPanel::OnSlider);
@@ -97,9 +97,9 @@ void LightingPanel::createControls() {
         case LightingControlKind::EffectList:
         case LightingControlKind::ModeList: w = new QComboBox(parent); break;
         }
-        w->setObjectName(QString::fromLatin1(spec.skinKey));
-        w->setProperty("controlId", spec.id);
-        m_controls[spec.id] = w;
+        w->setObjectName(QString::fromLatin1(entry.skinKey));
+        w->setProperty("controlId", entry.id);
+        m_controls[entry.id] = w;
     }
     m_effects = static_cast<QComboBox*>(control(IdEffectList));
     m_effects->setMaxVisibleItems(22);
@@ -126,8 +126,8 @@ void LightingPanel::createControls() {
 }
 
 void LightingPanel::placeControls() {
-    for (const LightingControlSpec& spec : LightingControlSpecs())
-        PlaceControl(*control(spec.id), skinFile(), kSection, spec.skinKey);
+    for (const LightingControlEntry& entry : LightingControlTable())
+        PlaceControl(*control(entry.id), skinFile(), kSection, entry.skinKey);
     placeDirection(m_env.lighting.fields().effect);
 }
 
@@ -146,11 +146,11 @@ void LightingPanel::placeDirection(int effect) {
 }
 
 void LightingPanel::setTexts() {
-    for (const LightingControlSpec& spec : LightingControlSpecs()) {
-        if (!*spec.labelKey) continue;
-        const QString text = QString::fromStdString(m_env.lang.Light(spec.labelKey, m_language));
-        QWidget* w = control(spec.id);
-        if (spec.kind == LightingControlKind::Label) static_cast<ColorStatic*>(w)->setText(text);
+    for (const LightingControlEntry& entry : LightingControlTable()) {
+        if (!*entry.labelKey) continue;
+        const QString text = QString::fromStdString(m_env.lang.Light(entry.labelKey, m_language));
+        QWidget* w = control(entry.id);
+        if (entry.kind == LightingControlKind::Label) static_cast<ColorStatic*>(w)->setText(text);
         w->setAccessibleName(text);
     }
 }
@@ -229,9 +229,9 @@ void LightingPanel::showColorChoice() {
 
 void LightingPanel::applyVisibility() {
     const int effect = m_env.lighting.fields().effect;
-    for (const LightingControlSpec& spec : LightingControlSpecs()) {
-        const bool always = spec.id == IdViewToggle || spec.id == IdTitle;
-        control(spec.id)->setVisible(always || (m_view && ShownForEffect(spec.id, effect)));
+    for (const LightingControlEntry& entry : LightingControlTable()) {
+        const bool always = entry.id == IdViewToggle || entry.id == IdTitle;
+        control(entry.id)->setVisible(always || (m_view && ShownForEffect(entry.id, effect)));
     }
     static_cast<LightingPicture*>(control(IdViewToggle))->SetPicture(m_pictures.view.of(m_view));
 }
@@ -239,9 +239,9 @@ void LightingPanel::applyVisibility() {
 // Without a keyboard nothing can be written: every control but the view toggle is disabled.
 void LightingPanel::applyEnabled() {
     const bool on = m_connected && m_env.lighting.effectSlots().count() > 0;
-    for (const LightingControlSpec& spec : LightingControlSpecs()) {
-        if (spec.id == IdViewToggle || spec.id == IdTitle) continue;
-        control(spec.id)->setEnabled(on);
+    for (const LightingControlEntry& entry : LightingControlTable()) {
+        if (entry.id == IdViewToggle || entry.id == IdTitle) continue;
+        control(entry.id)->setEnabled(on);
     }
     m_brightness->SetEnabled(on);
     m_speed->SetEnabled(on);

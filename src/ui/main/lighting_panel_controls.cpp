@@ -12,7 +12,7 @@ namespace {
 
 using K = LightingControlKind;
 
-constexpr LightingControlSpec kSpecs[] = {
+constexpr LightingControlEntry kSpecs[] = {
     {IdViewToggle, "CONTROL_DengStaPic", "Deng", K::Picture},
     {IdTitle, "CONTROL_DengStatic", "Deng", K::Label},
     {IdEffectList, "CONTROL_XGcombox", "", K::EffectList},
@@ -55,7 +55,7 @@ bool In(int effect, std::initializer_list<int> effects) {
 
 }  // namespace
 
-std::span<const LightingControlSpec> LightingControlSpecs() { return kSpecs; }
+std::span<const LightingControlEntry> LightingControlTable() { return kSpecs; }
 
 bool ShownForEffect(int id, int effect) {
     const EffectInfo info = EffectInfoOf(effect);

@@ -45,7 +45,7 @@ enum LightingControlId : int {
 
 enum class LightingControlKind { Label, Picture, Slider, ColorButton, EffectList, ModeList };
 
-struct LightingControlSpec {
+struct LightingControlEntry {
     int id;
     const char* skinKey;   // in section BUTTONINFO of the main window's skin file
     const char* labelKey;  // in the language section LIGHT; empty for controls without text
@@ -53,7 +53,7 @@ struct LightingControlSpec {
 };
 
 // Every control of the panel.
-std::span<const LightingControlSpec> LightingControlSpecs();
+std::span<const LightingControlEntry> LightingControlTable();
 
 // Whether a control is shown while the lighting view is on and `effect` is the current effect.
 // The effect list is shown for every effect, so that an effect the tool does not know can be
