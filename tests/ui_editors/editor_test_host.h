@@ -30,24 +30,9 @@
 #include "ui/skin/png_button.h"
 #include "ui/window_env.h"
 #include "editor_keys.h"
+#include "../common/scripted_prompter.h"
 
 namespace tarnel::testing {
-
-class ScriptedPrompter : public Prompter {
-public:
-    PromptAnswer ask(std::string_view langKey, PromptButtons buttons, PromptIcon, const std::vector<std::string>&,
-                     bool) override {
-        asked.push_back(std::string(langKey));
-        if (!answers.empty()) {
-            const PromptAnswer next = answers.front();
-            answers.pop_front();
-            return next;
-        }
-        return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Ok;
-    }
-    std::vector<std::string> asked;
-    std::deque<PromptAnswer> answers;
-};
 
 // The main window as the editor sees it: a window with the key buttons the tests open the
 // editor for, recording what it is asked.

@@ -24,26 +24,9 @@
 #include "ui/skin/png_button.h"
 #include "ui/main/tray_icon.h"
 #include "ui/main/window_platform.h"
+#include "../common/scripted_prompter.h"
 
 namespace tarnel::testing {
-
-// Answers in the order given (OK once the script is used up) and remembers every question.
-class ScriptedPrompter : public Prompter {
-public:
-    PromptAnswer ask(std::string_view langKey, PromptButtons, PromptIcon, const std::vector<std::string>&,
-                     bool) override {
-        asked.emplace_back(langKey);
-        if (onAsk) onAsk(langKey);
-        if (answers.empty()) return PromptAnswer::Ok;
-        const PromptAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    int count(const std::string& key) const { return int(std::count(asked.begin(), asked.end(), key)); }
-    std::deque<PromptAnswer> answers;
-    std::vector<std::string> asked;
-    std::function<void(std::string_view)> onAsk;  // what happens while the question shows
-};
 
 class ScriptedPlatform : public WindowPlatform {
 public:

@@ -29,26 +29,9 @@
 #include "ui/editors/profile_dlg_files.h"
 #include "ui/editors/profile_dlg_port.h"
 #include "ui/window_env.h"
+#include "../common/scripted_prompter.h"
 
 namespace tarnel::testing {
-
-class ScriptedPrompter : public Prompter {
-public:
-    PromptAnswer ask(std::string_view langKey, PromptButtons buttons, PromptIcon, const std::vector<std::string>& args,
-                     bool) override {
-        asked.push_back(std::string(langKey));
-        lastArgs = args;
-        if (!answers.empty()) {
-            const PromptAnswer next = answers.front();
-            answers.pop_front();
-            return next;
-        }
-        return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Ok;
-    }
-    std::vector<std::string> asked;
-    std::vector<std::string> lastArgs;
-    std::deque<PromptAnswer> answers;
-};
 
 // File dialogs that answer from a script (nothing = the user cancelled) and keep the requests.
 class ScriptedFiles : public ProfileFileDialogs {
