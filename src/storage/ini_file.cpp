@@ -151,15 +151,26 @@ Location locate(std::string_view text, std::string_view section, std::string_vie
 
 // Number of bytes of `s` that hold as many whole characters as fit in `maxChars` UTF-16 units,
 // the platform's character count: a character beyond the basic plane takes two units and is never
-// split.
+// split. A byte that starts no valid sequence (a stray continuation byte, 0xF8 and up) counts as
+// one character, as a decoder shows it as one replacement character.
 size_t utf8Prefix(std::string_view s, size_t maxChars) {
+    auto continuation = [&](size_t i) {
+        return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+    };
     size_t units = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
+    size_t i = 0;
+    while (i < s.size()) {
         const auto byte = static_cast<unsigned char>(s[i]);
-        if ((byte & 0xC0) == 0x80) continue;  // continuation byte
-        const size_t need = byte >= 0xF0 ? 2 : 1;
+        size_t length = 1;
+        if (byte >= 0xC0 && byte < 0xE0) length = 2;
+        else if (byte >= 0xE0 && byte < 0xF0) length = 3;
+        else if (byte >= 0xF0 && byte < 0xF8) length = 4;
+        const size_t need = length == 4 ? 2 : 1;
         if (units + need > maxChars) return i;
         units += need;
+        size_t next = i + 1;
+        while (next < i + length && continuation(next)) ++next;
+        i = next;
     }
     return s.size();
 }
@@ -261,7 +272,10 @@ bool IniFile::writeStrings(std::string_view section, std::span<const IniValue> v
     IniText ini;
     if (loadFile(m_path, ini) == Load::Unreadable) return false;
     for (const IniValue& v : values) setValue(ini.text, section, v.key, v.value);
-    if (ini.utf8Bom) ini.text.insert(0, "\xEF\xBB\xBF");
+    // A text that itself begins with U+FEFF (a UTF-16 file's first character) keeps it only
+    // behind a mark of its own: without one the next read would take it for the mark.
+    if (ini.utf8Bom || std::string_view(ini.text).starts_with("\xEF\xBB\xBF"))
+        ini.text.insert(0, "\xEF\xBB\xBF");
     return WriteFileAtomically(m_path, ini.text);
 }
 

@@ -206,6 +206,36 @@ TEST_F(IniFileTest, WritingAUtf16FileStoresItAsUtf8) {
     EXPECT_EQ(take(path("u.ini")), "[A]\r\nname=\xC3\xA9\r\nx=1\r\n");
 }
 
+TEST_F(IniFileTest, BytesThatAreNoCharacterCountAsOneEach) {
+    // Stray continuation bytes and bytes no sequence starts with are shown as one replacement
+    // character each, so each counts against the limit; a sequence cut short counts once.
+    const std::string stray(40, '\xA8');
+    put(path("odd.ini"), "[S]\nstray=" + stray + "\nhigh=\xF8\xF9\xFA\xFB\xFC\xFD\nshort=\xE2\x82x\xC3\n");
+    const IniFile ini(path("odd.ini"));
+    EXPECT_EQ(ini.readString("S", "stray", "", 5), stray.substr(0, 5));
+    EXPECT_EQ(ini.readString("S", "high", "", 3), "\xF8\xF9\xFA");
+    EXPECT_EQ(ini.readString("S", "short", "", 2), "\xE2\x82x");
+    EXPECT_EQ(ini.readString("S", "short", "", 3), "\xE2\x82x\xC3");
+}
+
+TEST_F(IniFileTest, AUtf16FileBeginningWithU_FEFFKeepsItsFirstLine) {
+    // The first character is a zero-width no-break space, so "[A]" is no section header; written
+    // as UTF-8 it must stay so, not become a byte-order mark that the next read drops.
+    const std::u16string text = u"\uFEFF[A]\r\nname=1\r\n[B]\r\nk=2\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (char16_t u : text) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    put(path("f.ini"), bytes);
+    const IniFile ini(path("f.ini"));
+    ASSERT_EQ(ini.readString("A", "name", "none"), "none");
+    EXPECT_TRUE(ini.writeString("B", "x", "3"));
+    EXPECT_EQ(ini.readString("A", "name", "none"), "none");
+    EXPECT_EQ(ini.readString("B", "k", ""), "2");
+    EXPECT_EQ(ini.readString("B", "x", ""), "3");
+}
+
 TEST_F(IniFileTest, SkinReaderReadsLongTexts) {
     const std::string link(3000, 'l');
     put(path("Main.ini"), "[SCREEN]\nMain=bg.jpg\nLink=" + link + "\nEmpty=\n");
