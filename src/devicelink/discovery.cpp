@@ -12,10 +12,15 @@ bool stopped(const StopSignal* stop) { return stop && stop->requested(); }
 
 // Opens `path` for commands; the model when it is the keyboard's command interface.
 const KeyboardModel* openCommandInterface(DeviceConnection& connection, HidBackend& backend,
-                                          const std::string& path, bool* openFailed = nullptr) {
+                                          const std::string& path, SearchMisses* misses = nullptr) {
     if (!CandidateModel(backend, path)) return nullptr;
-    if (!connection.Open(path, true, true, true, false)) {
-        if (openFailed) *openFailed = true;
+    HidOpenError error = HidOpenError::None;
+    if (!connection.Open(path, true, true, true, false, &error)) {
+        if (misses) {
+            misses->openFailed = true;
+            if (error == HidOpenError::PermissionDenied && misses->refusedPath.empty())
+                misses->refusedPath = path;
+        }
         return nullptr;
     }
     HidAttributes attributes = connection.attributes();
@@ -28,10 +33,10 @@ const KeyboardModel* openCommandInterface(DeviceConnection& connection, HidBacke
 }  // namespace
 
 bool SearchCommandInterface(DeviceConnection& connection, HidBackend& backend, LinkState& link,
-                            const StopSignal* stop, bool* openFailed) {
+                            const StopSignal* stop, SearchMisses* misses) {
     std::string path;
     while (!stopped(stop) && connection.NextPath(path)) {
-        const KeyboardModel* model = openCommandInterface(connection, backend, path, openFailed);
+        const KeyboardModel* model = openCommandInterface(connection, backend, path, misses);
         if (!model) continue;
         if (stopped(stop)) {  // a stop's Close may have come before this Open
             connection.Close();
@@ -73,6 +78,11 @@ void Discovery::requestStop() {
 
 void Discovery::join() {
     if (m_thread.joinable()) m_thread.join();
+}
+
+std::string Discovery::refusedNode() const {
+    std::lock_guard<std::mutex> lock(m_refusedLock);
+    return m_refusedNode;
 }
 
 void Discovery::run() {
@@ -119,10 +129,12 @@ bool Discovery::waitWhileConnected(bool& removed) {
 }
 
 bool Discovery::searchPass() {
-    m_openFailed = false;
-    bool found =
-        SearchCommandInterface(m_connection, m_connection.backend(), m_link, &m_stop, &m_openFailed);
+    SearchMisses misses;
+    bool found = SearchCommandInterface(m_connection, m_connection.backend(), m_link, &m_stop, &misses);
+    m_openFailed = misses.openFailed;
     if (found) m_openPath = m_connection.path();
+    std::lock_guard<std::mutex> lock(m_refusedLock);
+    m_refusedNode = found ? std::string() : std::move(misses.refusedPath);
     return found;
 }
 

@@ -2,6 +2,7 @@
 // removal and re-arrival, and reports each change to a ConnectionObserver on its own thread.
 #pragma once
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -21,13 +22,21 @@ inline constexpr int kPresencePauseMs = 100;
 inline constexpr int kSearchPauseMs = 1000;
 inline constexpr int kNoAutoOpenPauseMs = 10;  // before the probe pass with /Start
 
+// The candidates a search could not open: any at all (they are tried again at the old pace, as
+// their access may change without a device event), and the first one refused for want of
+// permission (empty when none), so a front end can name it.
+struct SearchMisses {
+    bool openFailed = false;
+    std::string refusedPath;
+};
+
 // One search over the connection's current path list (step 3b of the discovery thread without
 // the observer): the first candidate that opens with a supported pair in its attributes and the
 // command collection in its caps stays open; `connected` is set and the model recorded. Other
 // opened paths are closed again. False when none was found (or `stop` was requested).
-// `openFailed`, when given, is set when a candidate path could not be opened.
+// `misses`, when given, gathers the candidates that could not be opened (never cleared here).
 bool SearchCommandInterface(DeviceConnection& connection, HidBackend& backend, LinkState& link,
-                            const StopSignal* stop = nullptr, bool* openFailed = nullptr);
+                            const StopSignal* stop = nullptr, SearchMisses* misses = nullptr);
 
 // One-shot connection for front ends without the discovery thread: Enumerate, search, FreePaths.
 // `backend` is the one the connection was made over.
@@ -57,6 +66,10 @@ public:
     }
     // The thread ended by itself (enumeration failure) or was stopped.
     bool ended() const { return m_ended.load(); }
+    // The path of a supported keyboard's interface that the last search could not open for want
+    // of permission (no access to its node yet); empty when that search connected or was refused
+    // nothing. Set before the search's connection report. Any thread.
+    std::string refusedNode() const;
 
 private:
     void run();
@@ -74,6 +87,8 @@ private:
     std::atomic<bool> m_ended{false};
     std::string m_openPath;     // discovery thread only
     bool m_openFailed = false;  // the last search met a candidate it could not open; likewise
+    mutable std::mutex m_refusedLock;  // a leaf lock: guards m_refusedNode
+    std::string m_refusedNode;
 };
 
 }  // namespace tarnel

@@ -519,16 +519,24 @@ TEST_F(HidrawTest, DiscoveryLosesNothingWhenTheEventSourceBreaks) {
 }
 
 // A keyboard whose node cannot be opened (no access yet) is tried again at the old pace: its
-// access may change without any device event, as after a chmod of the node.
+// access may change without any device event, as after a chmod of the node. Until then the
+// discovery names the node it was refused (by the time of its first report); once connected,
+// none.
 TEST_F(HidrawTest, DiscoveryTriesAgainANodeItCouldNotOpen) {
     addKeyboard(0);
+    std::vector<std::string> paths;
+    ASSERT_TRUE(backend->enumerate(paths));
+    ASSERT_FALSE(paths.empty());
     openResult = -EACCES;
     DiscoveryRig rig(*backend);
+    EXPECT_EQ(rig.discovery.refusedNode(), "");
     rig.discovery.start();
     ASSERT_TRUE(waitFor([&] { return rig.noAutoOpen.load(); }));
     EXPECT_FALSE(rig.link.connected.load());
+    EXPECT_EQ(rig.discovery.refusedNode(), paths.front());  // the first candidate of the node
     openResult = 0;
     ASSERT_TRUE(waitFor([&] { return rig.link.connected.load(); }));
+    EXPECT_EQ(rig.discovery.refusedNode(), "");
     EXPECT_EQ(rig.log.states(), (std::vector<int>{0, 1}));
     rig.discovery.stop();
 }
