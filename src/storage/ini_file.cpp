@@ -255,7 +255,10 @@ void setValue(std::string& text, std::string_view section, std::string_view key,
     if (!loc.sectionFound) lines.append("[").append(trim(section)).append("]").append(eol);
     lines.append(trim(key)).append("=").append(value).append(eol);
     const size_t at = loc.sectionFound ? loc.insertAt : text.size();
-    if (at == text.size() && !text.empty() && text.back() != '\n') lines.insert(0, eol);
+    // A last line without its line break gets one first; a lone CR at the very end already reads
+    // as the end of its line, so it only needs the LF (CR CR LF would read as a CR in the value).
+    if (at == text.size() && !text.empty() && text.back() != '\n')
+        lines.insert(0, text.back() == '\r' ? std::string("\n") : eol);
     text.insert(at, lines);
 }
 

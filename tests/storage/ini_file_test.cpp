@@ -236,6 +236,19 @@ TEST_F(IniFileTest, AUtf16FileBeginningWithU_FEFFKeepsItsFirstLine) {
     EXPECT_EQ(ini.readString("B", "x", ""), "3");
 }
 
+TEST_F(IniFileTest, AddingAfterALastLineEndingInABareCarriageReturnKeepsItsValue) {
+    for (const std::string& lastLine : {std::string("[A]\r\nk=v\r"), std::string("[A]\nk=v\r")}) {
+        put(path("cr.ini"), lastLine);
+        const IniFile ini(path("cr.ini"));
+        ASSERT_EQ(ini.readString("A", "k", ""), "v");
+        EXPECT_TRUE(ini.writeString("B", "x", "1"));
+        EXPECT_TRUE(ini.writeString("A", "y", "2"));
+        EXPECT_EQ(ini.readString("A", "k", ""), "v") << lastLine;
+        EXPECT_EQ(ini.readString("A", "y", ""), "2");
+        EXPECT_EQ(ini.readString("B", "x", ""), "1");
+    }
+}
+
 TEST_F(IniFileTest, SkinReaderReadsLongTexts) {
     const std::string link(3000, 'l');
     put(path("Main.ini"), "[SCREEN]\nMain=bg.jpg\nLink=" + link + "\nEmpty=\n");
