@@ -7,8 +7,11 @@ namespace {
 // message box, so no byte of it may act as a control sequence or break the line.
 std::string printableNode(const std::string& path) {
     static const char kHex[] = "0123456789abcdef";
+    // A hidraw path names its collection and identity after the node: the node alone is shown.
+    const size_t tail = path.find('#');
+    const std::string node = path.rfind('/', 0) == 0 && tail != std::string::npos ? path.substr(0, tail) : path;
     std::string text;
-    for (unsigned char c : path) {
+    for (unsigned char c : node) {
         if (c < 0x20 || c == 0x7F) {
             text += "\\x";
             text += kHex[c >> 4];
@@ -22,13 +25,13 @@ std::string printableNode(const std::string& path) {
 
 }  // namespace
 
-std::string KeyboardAccessHint(const std::string& nodePath) {
+std::string KeyboardAccessHint(const std::string& nodePath, const std::string& separator) {
     return printableNode(nodePath) +
-           " is a supported keyboard, but this user may not open it (permission denied). The udev "
-           "rule " + kUdevRuleName + " gives the user at the seat access: the package installs it in " +
+           " is a supported keyboard, but this user may not open it (permission denied)." + separator +
+           "The udev rule " + kUdevRuleName + " gives the user at the seat access: the package installs it in " +
            kUdevRulesDir + " (from a source tree: sudo install -m 644 packaging/" + kUdevRuleName +
-           " /etc/udev/rules.d/). Make it take effect: sudo udevadm control --reload && sudo "
-           "udevadm trigger";
+           " /etc/udev/rules.d/)." + separator + "Make it take effect:" + separator +
+           "sudo udevadm control --reload && sudo udevadm trigger";
 }
 
 }  // namespace tarnel

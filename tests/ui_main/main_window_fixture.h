@@ -25,6 +25,7 @@
 #include "ui/main/tray_icon.h"
 #include "ui/main/window_platform.h"
 #include "../common/scripted_prompter.h"
+#include "../devicelink/support/filtered_backend.h"
 
 namespace tarnel::testing {
 
@@ -69,11 +70,13 @@ struct WindowOptions {
     const KeyboardModel* model = &kModelA;
     bool plugged = true;
     bool startHidden = false;  // "/Start"
+    bool refused = false;      // the keyboard's command interface may not be opened (no access)
     std::optional<uint16_t> firmware;
     QString dataRoot = QStringLiteral(TARNEL_DATA_ROOT);
 
     WindowOptions& hidden() { startHidden = true; return *this; }
     WindowOptions& unplugged() { plugged = false; return *this; }
+    WindowOptions& refusing() { refused = true; return *this; }
     WindowOptions& withModel(const KeyboardModel& m) { model = &m; return *this; }
     WindowOptions& withFirmware(uint16_t v) { firmware = v; return *this; }
     WindowOptions& withDataRoot(const QString& root) { dataRoot = root; return *this; }
@@ -83,11 +86,13 @@ class MainWindowFixture {
 public:
     explicit MainWindowFixture(const WindowOptions& o = WindowOptions())
         : keyboard(*o.model, o.plugged),
-          command(keyboard),
-          events(keyboard),
+          gate(keyboard),
+          command(o.refused ? static_cast<HidBackend&>(gate) : keyboard),
+          events(o.refused ? static_cast<HidBackend&>(gate) : keyboard),
           commands(command, context.link),
           lang(withSlash(o.dataRoot)) {
         if (o.firmware) keyboard.setFirmware(*o.firmware);
+        if (o.refused) gate.refuse = [this](const std::string& path) { return path == keyboard.commandPath(); };
         context.paths = BuildAppPaths(withSlash(o.dataRoot) + "tarnel", withSlash(o.dataRoot));
         SetUserDataPaths(context.paths, home.path().toStdString());
         context.noAutoOpen.store(o.startHidden);
@@ -117,6 +122,7 @@ public:
 
     QTemporaryDir home;
     sim::SimKeyboard keyboard;
+    FilteredBackend gate;  // between the keyboard and the connections with WindowOptions().refusing()
     DeviceConnection command;
     DeviceConnection events;
     AppContext context;

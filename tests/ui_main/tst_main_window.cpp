@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <thread>
 
+#include "app/access_hint.h"
 #include "app/connection_change.h"
 #include "ui/main/about_dlg.h"
 #include "ui/main/busy_indicator.h"
@@ -18,6 +20,7 @@
 #include "ui/main/keyboard_view.h"
 #include "ui/main/profile_bar.h"
 #include "ui/main/window_chrome.h"
+#include "platform/qt_prompter.h"
 #include "main_window_fixture.h"
 
 using namespace tarnel;
@@ -26,6 +29,26 @@ using namespace tarnel::testing;
 namespace {
 constexpr uint8_t kReadKeyTable = 7;
 const std::string kNoDevice = "MAIN_NO_DEVICE_PROMPT";
+const std::string kNoAccess = "MAIN_NO_ACCESS_PROMPT";
+
+// The first message box shown while `open` runs, grabbed to TARNEL_SHOT_DIR/`name`, then
+// answered; its text ("" when none came).
+QString grabMessageBox(const QString& name, const std::function<void()>& open) {
+    QString text;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || !text.isEmpty()) continue;
+            text = box->text();
+            box->grab().save(QStringLiteral(TARNEL_SHOT_DIR "/") + name);
+            box->accept();
+        }
+    });
+    poll.start(20);
+    open();
+    return text;
+}
 
 }  // namespace
 
@@ -39,6 +62,7 @@ private slots:
     void repeatedConnectionReportChangesNothing();
     void trayIconFollowsEventsAndConnection();
     void trayOpenWithoutKeyboardShowsNoDeviceMessage();
+    void keyboardWithoutAccessShowsTheAccessHint();
     void messagesWithWrongTagAreIgnored();
     void killRunsExitOperation();
     void aboutIsOneModelessInstance();
@@ -175,9 +199,36 @@ void TestMainWindow::trayOpenWithoutKeyboardShowsNoDeviceMessage() {
     QVERIFY(!f.window->isVisible());
     f.window->tray().Activated(QSystemTrayIcon::DoubleClick);
     QCOMPARE(f.prompter.count(kNoDevice), 2);
+    QCOMPARE(f.prompter.count(kNoAccess), 0);
     QVERIFY(f.sinceMark().empty());  // no version check
     QCOMPARE(f.window->tray().menu()->actions()[0]->text(), QString::fromUtf8("\u6253\u5F00(&O)"));
     QCOMPARE(f.window->tray().menu()->actions()[2]->text(), QString::fromUtf8("\u9000\u51FA(&x)"));
+}
+
+// A keyboard is there but its node may not be opened (no udev rule yet): at start and at a
+// request to open the window, the access hint naming the node takes the no-device text's place.
+void TestMainWindow::keyboardWithoutAccessShowsTheAccessHint() {
+    MainWindowFixture f(WindowOptions().refusing());
+    QVERIFY(f.start());
+    const std::vector<std::string> hint{KeyboardAccessHint(f.keyboard.commandPath(), "\n")};
+    QTRY_COMPARE(f.prompter.count(kNoAccess), 1);
+    QCOMPARE(f.prompter.lastArgs, hint);
+    f.window->tray().menu()->actions()[0]->trigger();  // "Open"
+    QCOMPARE(f.prompter.count(kNoAccess), 2);
+    QCOMPARE(f.prompter.lastArgs, hint);
+    QCOMPARE(f.prompter.count(kNoDevice), 0);
+    QVERIFY(!f.window->isVisible());
+    QCOMPARE(f.window->tray().trayIconId(), 128);
+
+    // As the user sees it: the program's message box with the language file's text, for a hidraw
+    // path, which is named by its node; the commands stand whole on the last line.
+    QtPrompter boxes(f.lang, [] { return 0; });
+    const std::string path = "/dev/hidraw3#vid_0c45&pid_5004&col_01&id_00000000a1b2c3d4";
+    const QString shown = grabMessageBox(QStringLiteral("no_access_prompt.png"), [&] {
+        boxes.ask(kNoAccess, PromptButtons::Ok, PromptIcon::Warning, {KeyboardAccessHint(path, "\n")});
+    });
+    QVERIFY2(shown.startsWith(QStringLiteral("/dev/hidraw3 is a supported keyboard")), qPrintable(shown));
+    QVERIFY(shown.endsWith(QStringLiteral("\nsudo udevadm control --reload && sudo udevadm trigger")));
 }
 
 void TestMainWindow::messagesWithWrongTagAreIgnored() {

@@ -23,6 +23,9 @@ inline constexpr const char* kUpdateParameter = "In the upgrade";
 inline constexpr const char* kVersionTooLowText = "The current version is too low!";
 inline constexpr const char* kVersionUpdateCaption = "Version update";
 inline constexpr const char* kNoDevicePromptKey = "MAIN_NO_DEVICE_PROMPT";
+// A supported keyboard is there but may not be opened: one placeholder, the access hint
+// (app/access_hint.h: the node, the udev rule and the commands that make it take effect).
+inline constexpr const char* kNoAccessPromptKey = "MAIN_NO_ACCESS_PROMPT";
 inline constexpr int kUpdatePauseMs = 10;
 
 // Whether a keyboard with these ids and this firmware version is to be asked: model A only,

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "app/access_hint.h"
 #include "app/app_context.h"
 #include "app/connection_change.h"
 #include "app/device_threads.h"
@@ -217,7 +218,7 @@ void CTarnelDlg::reloadProfile() { m_commands->Reload(); }
 
 void CTarnelDlg::OpenMainWindow() {
     if (!m_services.context.uiConnected.load()) {
-        m_services.prompter.ask(kNoDevicePromptKey, PromptButtons::Ok);
+        promptNoKeyboard();
         return;
     }
     // Shown, the window has a taskbar button; hidden in the tray it has none.
@@ -225,6 +226,15 @@ void CTarnelDlg::OpenMainWindow() {
     showNormal();
     raise();
     activateWindow();
+}
+
+void CTarnelDlg::promptNoKeyboard() {
+    const std::string refused = m_runtime ? m_runtime->threads.discovery().refusedNode() : std::string();
+    if (refused.empty())
+        m_services.prompter.ask(kNoDevicePromptKey, PromptButtons::Ok);
+    else
+        m_services.prompter.ask(kNoAccessPromptKey, PromptButtons::Ok, PromptIcon::Warning,
+                                {KeyboardAccessHint(refused, "\n")});
 }
 
 void CTarnelDlg::HideWindow() {

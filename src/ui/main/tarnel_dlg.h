@@ -172,6 +172,9 @@ private:
     void setCaptions(int languageIndex);
     void stopDeviceThreads();
     bool fail(const QString& error);
+    // What the window says when it has no keyboard: the access hint when the discovery was
+    // refused a keyboard's node for want of permission, else the no-device text.
+    void promptNoKeyboard();
 
     TarnelDlgServices m_services;
     std::unique_ptr<LightingControl> m_lightingControl;

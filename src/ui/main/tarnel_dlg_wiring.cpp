@@ -35,7 +35,7 @@ void FirstPassWatch::onConnectionChanged(int state) {
 void DlgWiring::NoDeviceAtStart(CTarnelDlg& window) {
     // With a tray icon the user sees that the program runs; without one, this is the only sign.
     if (window.exiting() || window.tray().created()) return;
-    window.services().prompter.ask(kNoDevicePromptKey, PromptButtons::Ok);
+    window.promptNoKeyboard();
 }
 
 std::unique_ptr<ProfileEnv> DlgWiring::MakeProfileEnv(CTarnelDlg& window, ProfileWindowPort& port) {

@@ -1,6 +1,6 @@
-// A backend that passes through to another one but can hide paths, fail its enumeration, count
-// enumerations, and take away the device events or the open devices' removal watch (the paths
-// of a platform without them).
+// A backend that passes through to another one but can hide paths, refuse to open paths as a
+// node without access does, fail its enumeration, count enumerations, and take away the device
+// events or the open devices' removal watch (the paths of a platform without them).
 #pragma once
 #include <algorithm>
 #include <atomic>
@@ -36,6 +36,10 @@ public:
     }
     std::unique_ptr<HidDevice> open(const std::string& path, const HidOpenOptions& options,
                                     HidOpenError* error) override {
+        if (refuse && refuse(path)) {
+            if (error) *error = HidOpenError::PermissionDenied;
+            return nullptr;
+        }
         std::unique_ptr<HidDevice> device = m_inner.open(path, options, error);
         if (device && !removalWatch) return std::make_unique<UnwatchedDevice>(std::move(device));
         return device;
@@ -47,6 +51,7 @@ public:
 
     std::atomic<bool> failEnumeration{false};
     std::function<bool(const std::string&)> hide;  // set before use
+    std::function<bool(const std::string&)> refuse;  // permission denied; set before use
     std::atomic<int> enumerations{0};
     std::atomic<bool> deviceEvents{false};  // set before the device threads start
     std::atomic<bool> removalWatch{true};   // for devices opened from now on
