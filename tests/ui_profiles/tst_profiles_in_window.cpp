@@ -2,6 +2,7 @@
 // threads: opened from their buttons, switching the keyboard's profile through the window, and
 // closed by the window when the keyboard is unplugged.
 #include <QApplication>
+#include <QPainter>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -58,7 +59,11 @@ private slots:
             QCOMPARE(dialog.tickedRow(), 0);
             dialog.list()->item(2, 0)->setCheckState(Qt::Checked);
             QVERIFY(f.window->profileDialogs().managerPending());
-            f.window->grab().save(QStringLiteral(TARNEL_SHOT_DIR "/profile_manager_over_window.png"));
+            // The window with the manager drawn where it stands over it.
+            QPixmap over = f.window->grab();
+            QPainter(&over).drawPixmap(dialog.geometry().topLeft() - f.window->geometry().topLeft(),
+                                       dialog.grab());
+            over.save(QStringLiteral(TARNEL_SHOT_DIR "/profile_manager_over_window.png"));
             dialog.grab().save(QStringLiteral(TARNEL_SHOT_DIR "/profile_manager_in_window.png"));
             QTest::mouseClick(dialog.button(CTarnel_DlgProfile::IdOk), Qt::LeftButton);
         });
