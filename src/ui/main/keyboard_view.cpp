@@ -46,7 +46,8 @@ KeyboardView::KeyboardView(QWidget& window) {
         CPngButton* lock = make(window, kLockControls[i], QString());
         lock->setFocusPolicy(Qt::NoFocus);  // drawn only; a click does nothing
         lock->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    }    m_firstId = m_buttons.begin()->first;
+    m_overlay.assign(size_t(m_buttons.rbegin()->first - m_firstId + 1), std::nullopt);
 }
 
 KeyboardView::~KeyboardView() = default;
@@ -63,23 +64,21 @@ CPngButton* KeyboardView::make(QWidget& window, int controlId, const QString& na
 }
 
 // The overlay colour fills the key's face under a translucent veil with a bar along its foot;
-// an assigned key carries a dot in its top right corner.
+// an assigned key carries a dot in its top right corner. Drawn with the button's own painter; the
+// fills lie on whole pixels, so only the dot needs antialiasing.
 void KeyboardView::decorate(CPngButton& button, int controlId) {
-    button.SetAfterPaint([this, controlId](CPngButton& b, bool) {
+    button.SetOverPaint([this, controlId](QPainter& p, const CPngButton& b) {
         const auto colour = overlayColour(controlId);
         const bool mark = assigned(controlId);
-        if (!colour && !mark) return;
-        QPainter p(&b);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF face = QRectF(b.rect()).adjusted(3, 3, -3, -3);
         if (colour) {
             QColor c = ToQColor(*colour);
             c.setAlpha(70);
-            p.fillRect(face, c);
+            p.fillRect(QRect(3, 3, b.width() - 6, b.height() - 6), c);
             c.setAlpha(255);
-            p.fillRect(QRectF(face.left() + 3, face.bottom() - 4, face.width() - 6, 3), c);
+            p.fillRect(QRect(6, b.height() - 7, b.width() - 12, 3), c);
         }
         if (mark) {
+            p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0x3D, 0x8B, 0xFD));
             p.drawEllipse(QPointF(b.width() - 8, 8), 3, 3);
@@ -167,26 +166,27 @@ void KeyboardView::PaintKeys(const KeyColorTable& colors) {
     for (int id : m_keyOrder) {
         const int led = ledOf(id);
         if (led < 0 || led >= kKeyColorPositions) continue;  // 3 * 169 + 2 < 512
-        m_overlay[id] = MakeColor(colors[3 * led], colors[3 * led + 1], colors[3 * led + 2]);
+        m_overlay[size_t(id - m_firstId)] = MakeColor(colors[3 * led], colors[3 * led + 1], colors[3 * led + 2]);
         m_buttons[id]->update();
     }
 }
 
-bool KeyboardView::SetOverlay(int controlId, std::uint32_t colour) {
-    if (!m_buttons.count(controlId)) return false;
-    m_overlay[controlId] = colour;
-    return true;
+CPngButton* KeyboardView::SetOverlay(int controlId, std::uint32_t colour) {
+    const auto it = m_buttons.find(controlId);
+    if (it == m_buttons.end()) return nullptr;
+    m_overlay[size_t(controlId - m_firstId)] = colour;
+    return it->second;
 }
 
 void KeyboardView::ResetKeys() {
-    m_overlay.clear();
+    std::fill(m_overlay.begin(), m_overlay.end(), std::nullopt);
     for (int id : m_keyOrder) m_buttons[id]->update();
 }
 
 std::optional<std::uint32_t> KeyboardView::overlayColour(int controlId) const {
-    const auto it = m_overlay.find(controlId);
-    if (it == m_overlay.end()) return std::nullopt;
-    return it->second;
+    const int index = controlId - m_firstId;
+    if (index < 0 || index >= int(m_overlay.size())) return std::nullopt;
+    return m_overlay[size_t(index)];
 }
 
 void KeyboardView::ShowFlip(bool flipped) {

@@ -67,8 +67,9 @@ public:
     // position 116's; ResetKeys drops every overlay colour.
     void PaintKeys(const KeyColorTable& colors);
     // One key's overlay colour, without redrawing it (the caller updates the buttons it
-    // changed, one by one or as one region); false for a control that is no key button.
-    bool SetOverlay(int controlId, std::uint32_t colour);
+    // changed, one by one or as one region): the key's button, nullptr for a control that is no
+    // key button.
+    CPngButton* SetOverlay(int controlId, std::uint32_t colour);
     void ResetKeys();
     std::optional<std::uint32_t> overlayColour(int controlId) const;
 
@@ -86,7 +87,9 @@ private:
 
     std::map<int, CPngButton*> m_buttons;
     std::vector<int> m_keyOrder;
-    std::map<int, std::uint32_t> m_overlay;
+    // Overlay colours by control id - m_firstId: looked up at every paint of a key.
+    std::vector<std::optional<std::uint32_t>> m_overlay;
+    int m_firstId = 0;
     std::map<int, bool> m_assigned;
     std::map<int, bool> m_selected;
     const MainPictures* m_pictures = nullptr;

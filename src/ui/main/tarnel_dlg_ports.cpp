@@ -44,19 +44,18 @@ void CTarnelDlg::RepaintKeys() {
 void CTarnelDlg::ResetKeyButtons() { m_keys->ResetKeys(); }
 
 void CTarnelDlg::ShowKeyColor(int controlId, unsigned colour) {
-    if (!m_keys->SetOverlay(controlId, colour)) return;
-    if (CPngButton* button = KeyButton(controlId)) button->update();
+    if (CPngButton* button = m_keys->SetOverlay(controlId, colour)) button->update();
 }
 
 // A preview frame: every overlay first, then one update of the changed keys' joint rectangle,
-// which repaints the buttons inside it at once instead of a hundred small regions.
+// which repaints the buttons inside it at once instead of a hundred small regions (each small
+// region costs more in the window's bookkeeping than the pixels between the keys).
 void CTarnelDlg::ShowKeyColors(const KeyColour* keys, int count) {
     QRect joint;
-    for (int i = 0; i < count; ++i) {
-        if (!m_keys->SetOverlay(keys[i].controlId, keys[i].colour)) continue;
-        if (CPngButton* button = KeyButton(keys[i].controlId))
-            joint |= QRect(button->mapTo(this, QPoint(0, 0)), button->size());
-    }
+    for (int i = 0; i < count; ++i)
+        if (CPngButton* button = m_keys->SetOverlay(keys[i].controlId, keys[i].colour))
+            joint |= button->parentWidget() == this ? button->geometry()
+                                                     : QRect(button->mapTo(this, QPoint(0, 0)), button->size());
     if (!joint.isEmpty()) update(joint);
 }
 

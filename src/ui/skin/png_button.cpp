@@ -136,6 +136,8 @@ void CPngButton::SetTooltip(const QString& text, bool activate) {
 
 void CPngButton::SetAfterPaint(AfterPaint hook) { m_afterPaint = std::move(hook); }
 
+void CPngButton::SetOverPaint(OverPaint hook) { m_overPaint = std::move(hook); }
+
 PngFace CPngButton::currentFace() const {
     return ChoosePngFace({isEnabled(), m_toggleMode, m_toggledOn, isDown(), m_hovering, m_marked});
 }
@@ -157,6 +159,7 @@ void CPngButton::paintEvent(QPaintEvent*) {
             painter.drawImage(QPoint(0, 0), picture, QRect(m_origin - QPoint(1, 1), size()));
     }
     if (m_captionOn) paintCaption(painter, face);
+    if (m_overPaint) m_overPaint(painter, *this);
     painter.end();
     if (m_afterPaint) m_afterPaint(*this, face == PngFace::Normal);
 }

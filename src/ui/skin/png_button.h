@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+class QPainter;
+
 namespace tarnel {
 
 // Which picture a button shows, first rule that applies: disabled, toggle mode, pressed,
@@ -39,6 +41,9 @@ class CPngButton : public QPushButton {
 public:
     // Called after every paint with the button and whether the normal picture was used.
     using AfterPaint = std::function<void(CPngButton&, bool usedNormal)>;
+    // Called during every paint with the button's own painter, after the face and the caption:
+    // a look drawn over the face without a painter of its own.
+    using OverPaint = std::function<void(QPainter&, const CPngButton&)>;
 
     explicit CPngButton(QWidget* parent = nullptr);
     ~CPngButton() override;
@@ -62,6 +67,7 @@ public:
     void SetOutline(std::uint32_t colour, int amount, bool on);
     void SetTooltip(const QString& text, bool activate);
     void SetAfterPaint(AfterPaint hook);
+    void SetOverPaint(OverPaint hook);
 
     QPoint origin() const { return m_origin; }
     bool hovering() const { return m_hovering; }
@@ -131,6 +137,7 @@ private:
         QString text;
     } m_tip;
     AfterPaint m_afterPaint;
+    OverPaint m_overPaint;
 };
 
 }  // namespace tarnel
