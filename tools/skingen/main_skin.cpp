@@ -193,12 +193,12 @@ void placeLightingPanel(DialogSkin& skin) {
     skin.addPlain("CONTROL_Sub2", QRect(248, 611, 22, 22));
     skin.addPlain("CONTROL_SpeedSlider", QRect(276, 610, 184, 24));
     skin.addPlain("CONTROL_Add2", QRect(466, 611, 22, 22));
+    // The direction controls by effect: no suffix, 2 (effects 1-3), 3 (effect 12, up and down).
     for (const char* suffix : {"", "2", "3"}) {
         skin.addPlain(std::string("CONTROL_BLFXStatic") + suffix, QRect(520, 490, 160, 20));
         skin.addPlain(std::string("CONTROL_BLFXLStaPic") + suffix, QRect(520, 516, 52, 36));
+        skin.addPlain(std::string("CONTROL_BLFXRStaPic") + suffix, QRect(580, 516, 52, 36));
     }
-    skin.addPlain("CONTROL_BLFXRStaPic", QRect(580, 516, 52, 36));
-    skin.addPlain("CONTROL_BLFXRStaPic2", QRect(580, 516, 52, 36));
     // The colour groups share one place: no effect shows two of them.
     for (const char* group : {"FYYS", "HXys", "USERys"}) {
         skin.addPlain(std::string("CONTROL_") + group + "Static", QRect(700, 490, 140, 20));

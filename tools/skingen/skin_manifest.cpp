@@ -49,7 +49,8 @@ DialogManifest mainManifest() {
                "CONTROL_USERysButton", "CONTROL_USERjsStatic", "CONTROL_USERjsButton", "CONTROL_USERgjStatic",
                "CONTROL_USERgjStaPic1", "CONTROL_USERgjStaPic2", "CONTROL_Network", "CONTROL_Facebook",
                "CONTROL_twitter", "CONTROL_umCombo", "CONTROL_BLFXStatic2", "CONTROL_BLFXStatic3",
-               "CONTROL_BLFXLStaPic2", "CONTROL_BLFXLStaPic3", "CONTROL_BLFXRStaPic2"};
+               "CONTROL_BLFXLStaPic2", "CONTROL_BLFXLStaPic3", "CONTROL_BLFXRStaPic2",
+               "CONTROL_BLFXRStaPic3"};
     // Keys of the format for controls no window gives behaviour.
     m.absent = {"FUNC_SWITCH", "COLOR_R", "COLOR_G", "COLOR_B", "CONTROL_FYCFStatic", "CONTROL_FYdjcfStatic",
                 "CONTROL_FYggcfStatc", "CONTROL_FYdjcfStaPic", "CONTROL_FYggcfStaPic", "CONTROL_JTysStatic",
