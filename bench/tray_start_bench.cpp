@@ -107,6 +107,14 @@ double StatusMiB(pid_t pid, const std::string& field) {
     return 0;
 }
 
+// The machine's load average over the last minute: the wall times depend on it.
+double LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = 0;
+    in >> load;
+    return load;
+}
+
 // The X server with its tray, and the queries on its window tree.
 class Desktop {
 public:
@@ -298,8 +306,9 @@ void BM_ColdStartVsBareQt(benchmark::State& state) {
     state.counters["tray_cpu_ms"] = median(trayCpu) * 1000;
     state.counters["bare_cpu_ms"] = median(bareCpu) * 1000;
     state.counters["cpu_ratio"] = median(trayCpu) / median(bareCpu);
+    state.counters["load_avg"] = LoadAverage();
 }
-BENCHMARK(BM_ColdStartVsBareQt)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdStartVsBareQt)->UseManualTime()->Iterations(11)->Unit(benchmark::kMillisecond);
 
 constexpr double kCpuWindowSeconds = 30;
 
@@ -327,14 +336,19 @@ void BM_IdleCpuAndMemory(benchmark::State& state) {
         state.counters["hidden_anon_MiB"] = StatusMiB(tray, "RssAnon");
         state.counters["hidden_file_MiB"] = StatusMiB(tray, "RssFile");
         state.counters["hidden_cpu_pct"] = CpuShareOver(tray, kCpuWindowSeconds);
-        // A second start shows the window of the running one.
+        // A second start shows the window of the running one; the first showing decodes the
+        // window's pictures, which the hidden start left out.
+        const double beforeShow = ThreadCpuSeconds(tray);
         pid_t second = Spawn({TARNEL_EXE}, Log("second"));
         waitpid(second, nullptr, 0);
         if (!WaitFor([] { return Desktop::Get().HasShownWindow("tarnel"); }, 10))
             return state.SkipWithError("the window did not show");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // drawn
+        state.counters["first_show_cpu_ms"] = (ThreadCpuSeconds(tray) - beforeShow) * 1000;
         std::this_thread::sleep_for(std::chrono::seconds(2));
         state.counters["shown_rss_MiB"] = StatusMiB(tray, "VmRSS");
         state.counters["shown_cpu_pct"] = CpuShareOver(tray, kCpuWindowSeconds);
+        state.counters["load_avg"] = LoadAverage();
         End(tray);
     }
 }

@@ -1,11 +1,14 @@
-// The frameless skinned dialog: loading its pictures, its shape from the mask, painting,
-// dragging, and what happens when a picture is missing.
+// The frameless skinned dialog: loading its pictures (checked at initialisation, decoded at the
+// first showing or drawing), its shape from the mask, painting, dragging, and what happens when
+// a picture is missing or broken.
 #include <QApplication>
+#include <QBuffer>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <map>
+#include <memory>
 
 #include "ui/skin/base_dialog.h"
 
@@ -139,16 +142,30 @@ private slots:
             for (int x = 0; x < 20; ++x) mask.setPixel(x, y, qRgb(255, 255, 255));
         put("mask.bmp", mask);
 
-        CBaseDialog dlg(nullptr, "Main.ini", dir.path(), iniOf({{"SCREEN/Main", "bg.bmp"}, {"SCREEN/Mask", "mask.bmp"}}));
-        dlg.move(50, 60);
-        QVERIFY(dlg.prepare());
-        QCOMPARE(dlg.size(), QSize(40, 30));
-        QCOMPARE(dlg.pos(), QPoint(50, 60));
-        QCOMPARE(dlg.mask().boundingRect(), QRect(20, 0, 20, 30));
+        // Prepared, the window has its size from the headers and no picture yet; the first
+        // drawing (here a grab of a window never shown) decodes both and takes the shape, and
+        // the first showing of another dialog of the same skin gives the same.
+        auto make = [&] {
+            return std::make_unique<CBaseDialog>(nullptr, "Main.ini", dir.path(),
+                                                 iniOf({{"SCREEN/Main", "bg.bmp"}, {"SCREEN/Mask", "mask.bmp"}}));
+        };
+        auto grabbed = make(), shown = make();
+        grabbed->move(50, 60);
+        QVERIFY(grabbed->prepare() && shown->prepare());
+        QCOMPARE(grabbed->size(), QSize(40, 30));
+        QCOMPARE(grabbed->pos(), QPoint(50, 60));
+        QVERIFY(grabbed->background().isNull() && grabbed->mask().isEmpty());
 
-        const QImage shot = dlg.grab().toImage();
+        const QImage shot = grabbed->grab().toImage();
         shot.save(TARNEL_SHOT_DIR "/skin_dialog.png");
         QCOMPARE(shot.pixel(30, 15), qRgb(200, 10, 10));
+        QCOMPARE(grabbed->mask().boundingRect(), QRect(20, 0, 20, 30));
+
+        shown->show();
+        QCOMPARE(shown->mask(), grabbed->mask());
+        const QImage shownShot = shown->grab().toImage();
+        for (const QPoint p : {QPoint(20, 0), QPoint(30, 15), QPoint(39, 29)}) QCOMPARE(shownShot.pixel(p), shot.pixel(p));
+        shown->reject();
     }
 
     void missingMaskKeyUsesBackground() {
@@ -157,18 +174,21 @@ private slots:
         for (int y = 0; y < 10; ++y) bg.setPixel(0, y, qRgb(255, 255, 255));
         put("self.bmp", bg);
         CBaseDialog dlg(nullptr, "x.ini", dir.path(), iniOf({{"SCREEN/Main", "self.bmp"}}));
-        QVERIFY(dlg.prepare());
+        dlg.show();
         QImage inside = solid(10, 10, qRgb(0, 0, 0));
         for (int y = 0; y < 10; ++y) inside.setPixel(0, y, qRgb(255, 255, 255));
         QVERIFY(sameShape(dlg.mask(), inside));
+        dlg.reject();
     }
 
     void allWhiteMaskLeavesWindowRectangular() {
         put("w.bmp", solid(12, 12, qRgb(255, 255, 255)));
         put("b.bmp", solid(12, 12, qRgb(9, 9, 9)));
         CBaseDialog dlg(nullptr, "x.ini", dir.path(), iniOf({{"SCREEN/Main", "b.bmp"}, {"SCREEN/Mask", "w.bmp"}}));
-        QVERIFY(dlg.prepare());
+        dlg.show();
+        QVERIFY(!dlg.background().isNull());
         QVERIFY(dlg.mask().isEmpty());
+        dlg.reject();
     }
 
     void readsTheSkinFile() {
@@ -185,21 +205,35 @@ private slots:
     void unloadablePictureIsReported_data() {
         QTest::addColumn<QString>("main");
         QTest::addColumn<QString>("mask");
-        QTest::addColumn<QString>("named");  // what the error must name
+        QTest::addColumn<QString>("named");      // what the error must name
+        QTest::addColumn<bool>("headerFails");  // found by the header check at initialisation
         QFile junk(dir.filePath("junk.bmp"));
         QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("not a picture") > 0);
         junk.close();
         put("good.bmp", solid(4, 4, qRgb(0, 0, 0)));
-        QTest::newRow("missing background") << "absent.bmp" << "" << "absent.bmp";
-        QTest::newRow("undecodable background") << "junk.bmp" << "" << "junk.bmp";
-        QTest::newRow("missing mask") << "good.bmp" << "nomask.gif" << "nomask.gif";
-        QTest::newRow("no Main key") << "" << "" << "Main.ini";
+        // A sound header (format and size) over pixel data cut short: only decoding finds it.
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && solid(64, 48, qRgb(10, 200, 30)).save(&buffer, "PNG"));
+        QFile cut(dir.filePath("cut.png"));
+        QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write(png.left(png.size() / 2)) > 0);
+        cut.close();
+        QTest::newRow("missing background") << "absent.bmp" << "" << "absent.bmp" << true;
+        QTest::newRow("undecodable background") << "junk.bmp" << "" << "junk.bmp" << true;
+        QTest::newRow("missing mask") << "good.bmp" << "nomask.gif" << "nomask.gif" << true;
+        QTest::newRow("junk mask") << "good.bmp" << "junk.bmp" << "junk.bmp" << true;
+        QTest::newRow("no Main key") << "" << "" << "Main.ini" << true;
+        QTest::newRow("background cut short") << "cut.png" << "" << "cut.png" << false;
+        QTest::newRow("mask cut short") << "good.bmp" << "cut.png" << "cut.png" << false;
     }
 
+    // exec() finds every fault before showing; show() finds a body fault at the first showing,
+    // signals it by name and closes.
     void unloadablePictureIsReported() {
         QFETCH(QString, main);
         QFETCH(QString, mask);
         QFETCH(QString, named);
+        QFETCH(bool, headerFails);
         std::map<std::string, std::string> keys;
         if (!main.isEmpty()) keys["SCREEN/Main"] = main.toStdString();
         if (!mask.isEmpty()) keys["SCREEN/Mask"] = mask.toStdString();
@@ -207,6 +241,18 @@ private slots:
         QCOMPARE(dlg.exec(), CBaseDialog::kSkinFailed);
         QVERIFY2(dlg.skinError().contains(named), qPrintable(dlg.skinError()));
         QVERIFY(!dlg.isVisible());
+
+        CBaseDialog shown(nullptr, "Main.ini", dir.path(), iniOf(keys));
+        QCOMPARE(shown.prepare(), !headerFails);
+        QSignalSpy failed(&shown, &CBaseDialog::skinFailed);
+        shown.show();
+        QCOMPARE(failed.count(), 1);
+        QVERIFY2(failed.at(0).at(0).toString().contains(named), qPrintable(failed.at(0).at(0).toString()));
+        QVERIFY(shown.background().isNull());
+        // Drawn again before it closes: the failure is not signalled twice.
+        shown.repaint();
+        QCOMPARE(failed.count(), 1);
+        QTRY_VERIFY(!shown.isVisible());
     }
 
     void showWithoutSkinClosesAndSignals() {
@@ -225,7 +271,7 @@ private slots:
             dlg.show();
             QVERIFY(!dlg.background().isNull());
             dlg.done(closeWith);
-            QVERIFY(dlg.background().isNull() && dlg.maskPicture().isNull());
+            QVERIFY(dlg.background().isNull());
         }
         // The next showing reads the file as it is now.
         put("again.bmp", solid(16, 8, qRgb(1, 1, 1)));

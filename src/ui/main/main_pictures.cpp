@@ -1,8 +1,6 @@
 #include "ui/main/main_pictures.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QImageReader>
 #include <utility>
 
 namespace tarnel {
@@ -12,22 +10,6 @@ namespace {
 constexpr const char* kFiles[] = {"main_normal.jpg", "main_over.jpg", "main_down.jpg", "main_disable.jpg",
                                   "Arrow.jpg",       "main_color0.jpg", "main_color1.jpg"};
 constexpr int kStatePictures = 4;
-
-// Opens the file and reads its header only: the format and the size, no pixel.
-SkinStatus CheckPicture(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) return {false, QStringLiteral("Cannot open the skin picture \"%1\": no such file").arg(path)};
-    QImageReader reader(path);
-    if (!reader.canRead()) {
-        if (!info.isReadable() || reader.error() == QImageReader::DeviceError)
-            return {false, QStringLiteral("Cannot open the skin picture \"%1\": %2").arg(path, reader.errorString())};
-        return {false, QStringLiteral("Cannot decode the skin picture \"%1\"").arg(path)};
-    }
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
-        return {false, QStringLiteral("Cannot decode the skin picture \"%1\"").arg(path)};
-    return {};
-}
 
 }  // namespace
 

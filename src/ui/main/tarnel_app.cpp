@@ -35,6 +35,7 @@
 #include "ui/main/about_dlg.h"  // the window keeps its About dialog in a QPointer
 #include "ui/main/tarnel_dlg.h"
 #include "ui/main/window_platform.h"
+#include "ui/skin/skin_failure.h"
 
 namespace tarnel {
 namespace {
@@ -248,6 +249,15 @@ struct CTarnelApp::Program {
                                    *settings, *prompter,          *platform,        *lang,
                                    languageIndex};
         window = std::make_unique<CTarnelDlg>(services);
+        // The window's background and mask are decoded when it is first shown: one that cannot
+        // be decoded then ends the program as a missing one does at start, with its name.
+        QObject::connect(
+            window.get(), &CBaseDialog::skinFailed, window.get(),
+            [](const QString& error) {
+                ReportSkinFailure(error);
+                QCoreApplication::exit(kSkinFailureExitCode);
+            },
+            Qt::QueuedConnection);
         platform->setDialogOwner(window.get());
         platform->setDispatch([this](uint32_t message, uint32_t tag, uint32_t parameter) {
             window->Dispatch(static_cast<int>(message), tag, parameter);

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -22,6 +24,22 @@ SkinStatus LoadPicture(const QString& path, QImage& destination) {
     if (bytes.isEmpty() || !picture.loadFromData(bytes) || picture.isNull())
         return {false, QStringLiteral("Cannot decode the skin picture \"%1\"").arg(path)};
     destination = std::move(picture);
+    return {};
+}
+
+SkinStatus CheckPicture(const QString& path, QSize* size) {
+    const QFileInfo info(path);
+    if (!info.exists()) return {false, QStringLiteral("Cannot open the skin picture \"%1\": no such file").arg(path)};
+    QImageReader reader(path);
+    if (!reader.canRead()) {
+        if (!info.isReadable() || reader.error() == QImageReader::DeviceError)
+            return {false, QStringLiteral("Cannot open the skin picture \"%1\": %2").arg(path, reader.errorString())};
+        return {false, QStringLiteral("Cannot decode the skin picture \"%1\"").arg(path)};
+    }
+    const QSize found = reader.size();
+    if (!found.isValid() || found.isEmpty())
+        return {false, QStringLiteral("Cannot decode the skin picture \"%1\"").arg(path)};
+    if (size) *size = found;
     return {};
 }
 
@@ -83,6 +101,12 @@ CBaseDialog::~CBaseDialog() = default;
 
 int CBaseDialog::exec() {
     if (!prepare()) return kSkinFailed;
+    // Shown at once: the pictures are decoded now, so a broken one is still exec()'s failure.
+    if (const SkinStatus status = LoadPictures(); !status.ok) {
+        m_error = status.error;
+        m_prepared = false;
+        return kSkinFailed;
+    }
     return QDialog::exec();
 }
 
@@ -119,42 +143,93 @@ SkinStatus CBaseDialog::SkinInit() {
     if (maskName.isEmpty()) maskName = mainName;
 
     SkinStatus status;
-    QImage background, mask;
+    QSize size;
+    const QString backgroundPath = pathInSkinDir(mainName), maskPath = pathInSkinDir(maskName);
     if (mainName.isEmpty())
         status = {false, QStringLiteral("The skin file \"%1\" names no background picture (SCREEN, Main)").arg(m_skinIni)};
-    if (status.ok) status = LoadPicture(pathInSkinDir(mainName), background);
-    if (status.ok) status = LoadPicture(pathInSkinDir(maskName), mask);
+    if (status.ok) status = CheckPicture(backgroundPath, &size);
+    if (status.ok && maskPath != backgroundPath) status = CheckPicture(maskPath);
+    if (!status.ok) {
+        m_skinning = false;
+        return status;
+    }
+    // This showing decodes its pictures anew, as the files are now.
+    releasePictures();
+    m_backgroundPath = backgroundPath;
+    m_maskPath = maskPath;
+    setFixedSize(size);
+    update();
+    m_skinning = false;
+    return status;
+}
+
+SkinStatus CBaseDialog::LoadPictures() {
+    if (picturesLoaded()) return {};
+    if (m_backgroundPath.isEmpty())
+        return {false, QStringLiteral("The skin file \"%1\" was not read before its pictures").arg(m_skinIni)};
+    m_skinning = true;
+    QImage background;
+    std::optional<QRegion> shape;
+    SkinStatus status = LoadPicture(m_backgroundPath, background);
+    if (status.ok && m_maskPath == m_backgroundPath) {
+        shape = ShapeFromMask(background, 0xFFFFFF, 0);
+    } else if (status.ok) {
+        // The mask is needed for its shape only: it goes as soon as the shape is taken.
+        QImage mask;
+        status = LoadPicture(m_maskPath, mask);
+        if (status.ok) shape = ShapeFromMask(mask, 0xFFFFFF, 0);
+    }
     if (!status.ok) {
         m_skinning = false;
         return status;
     }
     m_background = std::move(background);
-    m_mask = std::move(mask);
-
-    setFixedSize(m_background.size());
-    if (auto shape = ShapeFromMask(m_mask, 0xFFFFFF, 0))
+    // The header's size is what the window was given; a decoder that turns the picture
+    // (orientation data) may give another, and the window follows the picture.
+    if (size() != m_background.size()) setFixedSize(m_background.size());
+    if (shape)
         setMask(*shape);
     else
         clearMask();
-    update();
     m_skinning = false;
     return status;
 }
 
 void CBaseDialog::releasePictures() {
     m_background = QImage();
-    m_mask = QImage();
+    m_loadFailed = false;
+}
+
+bool CBaseDialog::loadPicturesOrClose() {
+    if (picturesLoaded()) return true;
+    if (!m_prepared || m_loadFailed) return false;
+    const SkinStatus status = LoadPictures();
+    if (status.ok) return true;
+    m_loadFailed = true;
+    m_error = status.error;
+    emit skinFailed(m_error);
+    QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    return false;
 }
 
 void CBaseDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (m_prepared || prepare()) return;
-    emit skinFailed(m_error);
-    QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    if (!m_prepared && !prepare()) {
+        emit skinFailed(m_error);
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
+    // Before the window is mapped: it appears with its shape.
+    loadPicturesOrClose();
 }
 
 void CBaseDialog::paintEvent(QPaintEvent*) {
+    // A window drawn before it was ever shown (a grab) decodes its pictures here; what lies
+    // outside its new shape is not the window's to paint in this pass.
+    const bool first = !picturesLoaded();
+    if (!loadPicturesOrClose()) return;
     QPainter painter(this);
+    if (first && !mask().isEmpty()) painter.setClipRegion(mask());
     painter.drawImage(QPoint(0, 0), m_background);
 }
 

@@ -4,14 +4,18 @@
 //
 // A concrete dialog passes its skin file and skin folder, overrides OnInitDialog (calling the
 // base first) to place and skin its controls, and is shown with exec() or show(). Each showing
-// reads the skin again and loads both pictures anew; closing with accept() or reject() releases
-// them. A picture that cannot be loaded is a failure the caller must report: exec() then returns
-// kSkinFailed and skinError() names the file.
+// reads the skin again. Initialisation only checks the two pictures (there, readable, a size in
+// the header) and sizes the window; they are decoded, and the window shaped, when it is first
+// shown or drawn, so a window that is prepared but stays hidden never holds them. The mask is
+// dropped once the shape is taken; closing with accept() or reject() releases the background.
+// A picture that cannot be loaded is a failure the caller must report: exec() then returns
+// kSkinFailed and skinError() names the file; a showing started with show() emits skinFailed.
 #pragma once
 #include <QDialog>
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -27,6 +31,10 @@ struct SkinStatus {
 
 // Reads the whole file at `path` and decodes it (BMP, JPEG, GIF, ...) into `destination`.
 SkinStatus LoadPicture(const QString& path, QImage& destination);
+
+// Reads only the header of the picture at `path`: it must exist, be readable and give a
+// non-empty size, which goes to `size` when asked for. No pixel is decoded.
+SkinStatus CheckPicture(const QString& path, QSize* size = nullptr);
 
 // The window shape of a mask: every pixel whose three colour components do not all lie within
 // [component of `transparent`, that component + `tolerance`] belongs to the window; each row
@@ -55,16 +63,23 @@ public:
     bool prepare();
     const QString& skinError() const { return m_error; }
 
+    // Null until the dialog is first shown or drawn (or after a failed decoding).
     const QImage& background() const { return m_background; }
-    const QImage& maskPicture() const { return m_mask; }
     bool skinning() const { return m_skinning; }
 
-    // Reads SCREEN/Main and SCREEN/Mask (default: the Main picture), loads both pictures, sizes
-    // the window to the background and shapes it from the mask.
+    // Reads SCREEN/Main and SCREEN/Mask (default: the Main picture), checks both pictures'
+    // headers and sizes the window to the background's. Decoding and shaping wait for
+    // LoadPictures().
     SkinStatus SkinInit();
+    // Decodes the background, takes the window's shape from the mask (the background itself
+    // when both are one file, decoded once) and drops the mask. Does nothing when already done
+    // for this showing. Called on the first show or paint; exec() calls it before showing.
+    SkinStatus LoadPictures();
+    bool picturesLoaded() const { return !m_background.isNull(); }
 
 signals:
-    // A showing started with show() could not load its skin; the dialog closes itself.
+    // A showing started with show() could not load its skin, or its pictures could not be
+    // decoded when it was first shown or drawn; the dialog closes itself.
     void skinFailed(const QString& error);
 
 protected:
@@ -85,13 +100,19 @@ protected:
 private:
     void releasePictures();
     QString pathInSkinDir(const QString& name) const;
+    // LoadPictures() from an event; a failure is signalled and the dialog closes. False then.
+    bool loadPicturesOrClose();
 
     QString m_skinIni;
     QString m_skinDir;
     SkinIniReader m_reader;
+    // Set by SkinInit(); empty until then.
+    QString m_backgroundPath;
+    QString m_maskPath;
     QImage m_background;
-    QImage m_mask;
     QString m_error;
+    // The pictures of this showing could not be decoded: not tried again until the next one.
+    bool m_loadFailed = false;
     bool m_skinning = false;
     bool m_prepared = false;
     // Dragging by hand where the window system cannot move the window itself.
