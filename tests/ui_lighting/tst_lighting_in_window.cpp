@@ -2,6 +2,7 @@
 // the preview painting the window's key buttons while it is shown and stopping when hidden,
 // and a key clicked in the user colour mode painted through the window.
 #include <QComboBox>
+#include <QScreen>
 #include <QtTest>
 
 #include "../ui_main/main_window_fixture.h"
@@ -10,7 +11,9 @@
 #include "ui/main/lighting_panel.h"
 #include "ui/main/keyboard_view.h"
 #include "ui/main/lighting_panel_preview.h"
+#include "ui/skin/png_button.h"
 #include "ui/skin/skin_color_btn.h"
+#include "ui/skin/skin_colour.h"
 
 using namespace tarnel;
 using namespace tarnel::testing;
@@ -36,6 +39,19 @@ void TestLightingInWindow::previewAndPaintingInTheMainWindow() {
     QTRY_VERIFY_WITH_TIMEOUT(panel.preview().steps() >= 4, 5000);
     QVERIFY(panel.preview().paintedKeys() >= int(keyButtons().size()));  // the wave handed to the window
     QVERIFY(f.window->keyboardView().overlayColour(1022).has_value());   // and shown on its buttons
+    // What reaches the screen (the window's backing store) is the last frame: the bar along the
+    // foot of each key in its colour, the G keys' and Fn's included.
+    panel.SetWindowVisible(false);  // the preview stops; the last frame's update is drawn
+    QTest::qWait(100);
+    const QImage screen = f.window->screen()->grabWindow(f.window->winId()).toImage();
+    for (int control : {1022, int(kFnControl), int(kGKeyControls[0])}) {
+        const CPngButton* key = f.window->keyboardView().KeyButton(control);
+        const QPoint bar = key->mapTo(f.window.get(), QPoint(key->width() / 2, key->height() - 6));
+        const auto colour = f.window->keyboardView().overlayColour(control);
+        QVERIFY(colour.has_value());
+        QCOMPARE(screen.pixelColor(bar).rgb(), ToQColor(*colour).rgb());
+    }
+    panel.SetWindowVisible(true);
     f.shot(QStringLiteral("window_lighting_effect_1.png"));
 
     f.window->hide();
