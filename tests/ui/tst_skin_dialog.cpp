@@ -83,6 +83,17 @@ private slots:
         for (int x = 0; x < 7; ++x) runsInside.setPixel(x, 2, qRgb(0, 0, 0));
         QTest::newRow("runs and a hole row") << runs << runsInside << true;
 
+        // Rounded corners: repeated rows share one band, the rows that differ start new ones.
+        QImage rounded = solid(6, 6, qRgb(40, 40, 40));
+        for (int y : {0, 5})
+            for (int x : {0, 5}) rounded.setPixel(x, y, qRgb(255, 255, 255));
+        for (int x = 0; x < 6; ++x) rounded.setPixel(x, 3, qRgb(255, 255, 255));
+        QImage roundedInside = solid(6, 6, qRgb(0, 0, 0));
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x)
+                if (rounded.pixel(x, y) == qRgb(255, 255, 255)) roundedInside.setPixel(x, y, qRgb(255, 255, 255));
+        QTest::newRow("repeated rows and a hole row between") << rounded << roundedInside << true;
+
         QTest::newRow("all white gives no shape") << solid(4, 4, qRgb(255, 255, 255)) << QImage() << false;
     }
 

@@ -49,15 +49,19 @@ std::optional<QRegion> ShapeFromMask(const QImage& mask, std::uint32_t transpare
     const int tol = std::max(tolerance, 0);
     const int lo[3] = {int(transparent & 0xFF), int((transparent >> 8) & 0xFF), int((transparent >> 16) & 0xFF)};
     const int hi[3] = {std::min(lo[0] + tol, 255), std::min(lo[1] + tol, 255), std::min(lo[2] + tol, 255)};
+    const QRgb exact = qRgb(lo[0], lo[1], lo[2]) & 0xFFFFFF;
     auto isTransparent = [&](QRgb p) {
+        if (tol == 0) return (p & 0xFFFFFF) == exact;  // the usual mask: one colour exactly
         const int c[3] = {qRed(p), qGreen(p), qBlue(p)};
         for (int i = 0; i < 3; ++i)
             if (c[i] < lo[i] || c[i] > hi[i]) return false;
         return true;
     };
 
-    // Rows are walked top-down and runs left to right, which is the banded order setRects wants;
-    // the runs are gathered 2000 at a time so a large mask never builds one huge array.
+    // Rows are walked top-down and runs left to right, which is the banded order setRects wants.
+    // Rows whose runs equal the row above's extend its band downwards, so a mask whose rows
+    // mostly repeat gives few rectangles; they are gathered 2000 at a time so a large mask never
+    // builds one huge array.
     constexpr std::size_t kBatch = 2000;
     std::vector<QRect> runs;
     runs.reserve(kBatch);
@@ -70,20 +74,31 @@ std::optional<QRegion> ShapeFromMask(const QImage& mask, std::uint32_t transpare
         shape = shape.united(batch);
         runs.clear();
     };
+    std::vector<std::pair<int, int>> band, row;  // runs as [first, last) columns
+    int bandTop = 0;
+    auto closeBand = [&](int bottom) {
+        for (const auto& [x1, x2] : band) {
+            runs.emplace_back(x1, bandTop, x2 - x1, bottom - bandTop);
+            any = true;
+            if (runs.size() == kBatch) flush();
+        }
+    };
     for (int y = 0; y < pixels.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        row.clear();
         int x = 0;
         while (x < pixels.width()) {
-            while (x < pixels.width() && isTransparent(row[x])) ++x;
+            while (x < pixels.width() && isTransparent(line[x])) ++x;
             const int x1 = x;
-            while (x < pixels.width() && !isTransparent(row[x])) ++x;
-            if (x > x1) {
-                runs.emplace_back(x1, y, x - x1, 1);
-                any = true;
-                if (runs.size() == kBatch) flush();
-            }
+            while (x < pixels.width() && !isTransparent(line[x])) ++x;
+            if (x > x1) row.emplace_back(x1, x);
         }
+        if (y > 0 && row == band) continue;
+        closeBand(y);
+        band.swap(row);
+        bandTop = y;
     }
+    closeBand(pixels.height());
     flush();
     if (!any) return std::nullopt;
     return shape;
