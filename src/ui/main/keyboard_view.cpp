@@ -67,6 +67,7 @@ CPngButton* KeyboardView::make(QWidget& window, int controlId, const QString& na
 // an assigned key carries a dot in its top right corner. Drawn with the button's own painter; the
 // fills lie on whole pixels, so only the dot needs antialiasing.
 void KeyboardView::decorate(CPngButton& button, int controlId) {
+    button.SetFaceCache(true);  // redrawn at every step of the lighting preview
     button.SetOverPaint([this, controlId](QPainter& p, const CPngButton& b) {
         const auto colour = overlayColour(controlId);
         const bool mark = assigned(controlId);

@@ -155,8 +155,16 @@ void CPngButton::paintEvent(QPaintEvent*) {
     } else {
         // The face starts one pixel up and to the left of the origin.
         const QImage& picture = pictureOf(face);
-        if (!picture.isNull())
-            painter.drawImage(QPoint(0, 0), picture, QRect(m_origin - QPoint(1, 1), size()));
+        const QRect source(m_origin - QPoint(1, 1), size());
+        if (!picture.isNull() && m_faceCacheOn && picture.rect().contains(source)) {
+            if (m_faceKey != picture.cacheKey() || m_faceSource != source) {
+                m_face = picture.copy(source);
+                m_faceKey = picture.cacheKey();
+                m_faceSource = source;
+            }
+            painter.drawImage(QPoint(0, 0), m_face);
+        } else if (!picture.isNull())
+            painter.drawImage(QPoint(0, 0), picture, source);
     }
     if (m_captionOn) paintCaption(painter, face);
     if (m_overPaint) m_overPaint(painter, *this);

@@ -4,6 +4,7 @@
 #pragma once
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QPushButton>
 #include <QString>
 #include <cstdint>
@@ -68,6 +69,11 @@ public:
     void SetTooltip(const QString& text, bool activate);
     void SetAfterPaint(AfterPaint hook);
     void SetOverPaint(OverPaint hook);
+    // Keeps the face it shows as a small picture of its own instead of cutting it out of the
+    // full-dialog state picture at every paint: for buttons redrawn many times a second (the
+    // keys under the lighting preview). The copy is taken again when the picture, the origin or
+    // the size changes; it costs the face's pixels in memory.
+    void SetFaceCache(bool on) { m_faceCacheOn = on; }
 
     QPoint origin() const { return m_origin; }
     bool hovering() const { return m_hovering; }
@@ -138,6 +144,10 @@ private:
     } m_tip;
     AfterPaint m_afterPaint;
     OverPaint m_overPaint;
+    bool m_faceCacheOn = false;
+    qint64 m_faceKey = 0;  // the state picture the face was cut from (its cache key)
+    QRect m_faceSource;    // and where
+    QImage m_face;
 };
 
 }  // namespace tarnel
