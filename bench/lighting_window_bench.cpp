@@ -9,7 +9,8 @@
 // same with the lighting view off is the floor: the shown window with nothing animated. Before
 // each measurement two grabs of the keyboard area, 300 ms apart, check that the keys change with
 // the view on and stay still with it off, so a preview that does not run cannot pass for a cheap
-// one. Figures: medians of 3 runs; `pct` is % of one core.
+// one. Figures: medians of 3 runs; `pct` is % of one core; `rss_MiB` the program's resident
+// memory at the end of a run.
 //
 // Needs a build with the UI on: configure with -DTARNEL_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release,
 // then `ninja bench_lighting_window && bench/bench_lighting_window`. Skips without Xvfb.
@@ -94,6 +95,15 @@ double CpuSeconds(pid_t pid) {
         if (i == 15) stime = std::stoull(f);
     }
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Resident memory of a process in MiB (VmRSS of /proc/<pid>/status).
+double ResidentMiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
 }
 
 double LoadAverage() {
@@ -254,7 +264,7 @@ void BM_LightingWindowCpu(benchmark::State& state) {
     if (!desktop.ok()) return state.SkipWithError(desktop.error().c_str());
     const bool view = state.range(0) != 0;
     const double seconds = MeasureSeconds();
-    std::vector<double> program, server, loads;
+    std::vector<double> program, server, loads, resident;
     for (auto _ : state) {
         if (!Prepare(view)) return state.SkipWithError("tarnelctl could not set the simulated keyboard's effect");
         const pid_t pid = Spawn({Program(), "--simulate=" + StatePath()}, Log("tarnel"));
@@ -278,6 +288,7 @@ void BM_LightingWindowCpu(benchmark::State& state) {
         const double cpu1 = CpuSeconds(pid), x1 = CpuSeconds(desktop.server());
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         loads.push_back(LoadAverage());
+        resident.push_back(ResidentMiB(pid));
         End(pid);
         program.push_back((cpu1 - cpu0) / wall * 100.0);
         server.push_back((x1 - x0) / wall * 100.0);
@@ -288,6 +299,7 @@ void BM_LightingWindowCpu(benchmark::State& state) {
     state.counters["program_max_pct"] = *std::max_element(program.begin(), program.end());
     state.counters["xserver_pct"] = Median(server);
     state.counters["loadavg"] = Median(loads);
+    state.counters["rss_MiB"] = Median(resident);
 }
 BENCHMARK(BM_LightingWindowCpu)
     ->ArgName("view")
