@@ -2,9 +2,15 @@
 
 #include "common/file_io.h"
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <ctime>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 namespace tarnel {
 namespace fs = std::filesystem;
@@ -78,6 +84,81 @@ Load loadFile(const std::string& path, IniText& out) {
     }
     return Load::Ok;
 }
+
+// Reads of one file come in runs (a window's set-up reads its language file and its skin's
+// layout hundreds of times), so a file's text is kept once read, for as long as the file on disk
+// is the one that was read: same device, inode, size, modification and change times. A file
+// changed in the last two seconds is never kept: a second change within one tick of the file
+// system's clock could leave all of those alike, while any change after the text was kept moves
+// the change time past the kept one.
+class TextCache {
+public:
+    static TextCache& instance() {
+        static TextCache* cache = new TextCache;  // never destroyed: reads may run during exit
+        return *cache;
+    }
+
+    Load load(const std::string& path, std::shared_ptr<const IniText>& out) {
+        struct stat st {};
+        const bool known = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        if (known) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const auto it = m_entries.find(path);
+            if (it != m_entries.end() && sameFile(it->second.stat, st)) {
+                out = it->second.text;
+                return Load::Ok;
+            }
+        }
+        auto text = std::make_shared<IniText>();
+        const Load result = loadFile(path, *text);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        forget(path);
+        if (result != Load::Ok) return result;
+        out = text;
+        if (known && settled(st) && text->text.size() <= kMaxKeptBytes) {
+            if (m_bytes + text->text.size() > kMaxKeptBytes) {
+                m_entries.clear();
+                m_bytes = 0;
+            }
+            m_bytes += text->text.size();
+            m_entries[path] = Entry{st, std::move(text)};
+        }
+        return Load::Ok;
+    }
+
+private:
+    static constexpr size_t kMaxKeptBytes = 8u << 20;
+
+    struct Entry {
+        struct stat stat;
+        std::shared_ptr<const IniText> text;
+    };
+
+    static bool sameTime(const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    }
+    static bool sameFile(const struct stat& a, const struct stat& b) {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+               sameTime(a.st_mtim, b.st_mtim) && sameTime(a.st_ctim, b.st_ctim);
+    }
+    // Last changed more than two seconds ago (the change time moves with every write, rename
+    // and change of mode).
+    static bool settled(const struct stat& st) {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return st.st_ctim.tv_sec + 2 < now.tv_sec;
+    }
+    void forget(const std::string& path) {
+        const auto it = m_entries.find(path);
+        if (it == m_entries.end()) return;
+        m_bytes -= it->second.text->text.size();
+        m_entries.erase(it);
+    }
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Entry> m_entries;
+    size_t m_bytes = 0;
+};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -184,11 +265,11 @@ std::string cleanValue(std::string_view raw, size_t maxChars) {
 
 std::optional<std::string> lookup(const std::string& path, std::string_view section,
                                   std::string_view key, size_t maxChars) {
-    IniText ini;
-    if (loadFile(path, ini) != Load::Ok) return std::nullopt;
-    const Location loc = locate(ini.text, section, key);
+    std::shared_ptr<const IniText> ini;
+    if (TextCache::instance().load(path, ini) != Load::Ok) return std::nullopt;
+    const Location loc = locate(ini->text, section, key);
     if (!loc.keyFound) return std::nullopt;
-    return cleanValue(std::string_view(ini.text).substr(loc.valueBegin, loc.valueEnd - loc.valueBegin),
+    return cleanValue(std::string_view(ini->text).substr(loc.valueBegin, loc.valueEnd - loc.valueBegin),
                       maxChars);
 }
 

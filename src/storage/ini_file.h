@@ -7,7 +7,9 @@
 // (with or without a byte-order mark) or as UTF-16LE with its byte-order mark. A write changes
 // only the one value (creating the file, section or key when missing), keeps every other line
 // byte for byte, writes UTF-8, and replaces the file in one step (temporary file + rename), so a
-// failed write leaves the old file as it was.
+// failed write leaves the old file as it was. A file's text is read once and kept while the file
+// on disk stays the same one (reads come in runs of hundreds at a window's set-up); any change
+// to the file is seen by the next read.
 #pragma once
 #include <cstddef>
 #include <span>

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
+#include <cstdio>
+#include <ctime>
 
 #include "temp_dir.h"
 
@@ -247,6 +253,30 @@ TEST_F(IniFileTest, AddingAfterALastLineEndingInABareCarriageReturnKeepsItsValue
         EXPECT_EQ(ini.readString("A", "y", ""), "2");
         EXPECT_EQ(ini.readString("B", "x", ""), "1");
     }
+}
+
+TEST_F(IniFileTest, AChangedFileIsReadAgainEvenWithItsTimesSetBack) {
+    // A file last changed long ago is kept once read. Changed in place to a text of the same
+    // length and with its times set back, it is still seen changed (its change time moved).
+    const std::string file = path("old.ini");
+    const timespec hourAgo{time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    put(file, "[S]\nk=1\n");
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    sleep(3);  // the change time too must be past the two seconds in which a file is not kept
+    const IniFile ini(file);
+    ASSERT_EQ(ini.readString("S", "k", ""), "1");
+    ASSERT_EQ(ini.readString("S", "k", ""), "1");
+    {
+        std::FILE* f = std::fopen(file.c_str(), "r+");
+        ASSERT_NE(f, nullptr);
+        std::fputs("[S]\nk=2\n", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    EXPECT_EQ(ini.readString("S", "k", ""), "2");
+    std::remove(file.c_str());
+    EXPECT_EQ(ini.readString("S", "k", "gone"), "gone");
 }
 
 TEST_F(IniFileTest, SkinReaderReadsLongTexts) {
