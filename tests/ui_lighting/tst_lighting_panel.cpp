@@ -274,7 +274,12 @@ void TestLightingPanel::userModeChoosingAModeShowsTheKeyboardsColours() {
     QCOMPARE(Panel(h).userMode().files().ReadPresentMode(0), 3);
     QCOMPARE(Panel(h).userMode().paintColor(), MakeColor(255, 0, 0));
 
-    // Renaming by typing replaces the entry's text and stores it.
+    // The list is editable once it is shown (not while the window waits hidden); renaming by
+    // typing replaces the entry's text and stores it.
+    QVERIFY(!modes->isEditable());
+    h.window.dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h.window.dialog));
+    QVERIFY(modes->isEditable());
     QLineEdit* edit = modes->lineEdit();
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("Desk"));

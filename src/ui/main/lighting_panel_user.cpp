@@ -1,6 +1,7 @@
 #include "ui/main/lighting_panel_user.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <vector>
@@ -67,16 +68,36 @@ LightingUserMode::LightingUserMode(WindowEnv& env, MainWindowPort& window, const
 void LightingUserMode::Attach(const Controls& controls) {
     m_controls = controls;
     QComboBox* list = controls.modeList;
-    list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
-    list->lineEdit()->setMaxLength(64);
     connect(list, &QComboBox::activated, this, [this](int index) { ChooseMode(index); });
-    connect(list->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { Rename(text); });
+    // The list turns editable when it is first shown: its line edit lays out text, which loads
+    // the font database, and a program waiting hidden in the tray has no use for fonts.
+    if (list->isVisible())
+        makeEditable();
+    else
+        list->installEventFilter(this);
     connect(controls.tool0, &QAbstractButton::clicked, this, [this] { ChooseTool(0); });
     connect(controls.tool1, &QAbstractButton::clicked, this, [this] { ChooseTool(1); });
     connect(controls.paintColor, &CSkinColorBtn::colorChosen, this, [this](uint32_t c) { ChoosePaintColor(c); });
     connect(controls.baseColor, &CSkinColorBtn::colorChosen, this, [this](uint32_t c) { ChooseBaseColor(c); });
     showTool();
+}
+
+void LightingUserMode::makeEditable() {
+    QComboBox* list = m_controls.modeList;
+    if (list->isEditable()) return;
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->lineEdit()->setMaxLength(64);
+    connect(list->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { Rename(text); });
+}
+
+bool LightingUserMode::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_controls.modeList && event->type() == QEvent::Show) {
+        m_controls.modeList->removeEventFilter(this);
+        makeEditable();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 int LightingUserMode::profile() const { return m_env.lighting.currentProfile(); }

@@ -66,7 +66,12 @@ public:
     void ChoosePaintColor(uint32_t colour);
     void ChooseBaseColor(uint32_t colour);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Lets the user rename the current mode by typing in the list.
+    void makeEditable();
     int profile() const;
     void showTool();
     void storeSettings();
