@@ -85,81 +85,6 @@ Load loadFile(const std::string& path, IniText& out) {
     return Load::Ok;
 }
 
-// Reads of one file come in runs (a window's set-up reads its language file and its skin's
-// layout hundreds of times), so a file's text is kept once read, for as long as the file on disk
-// is the one that was read: same device, inode, size, modification and change times. A file
-// changed in the last two seconds is never kept: a second change within one tick of the file
-// system's clock could leave all of those alike, while any change after the text was kept moves
-// the change time past the kept one.
-class TextCache {
-public:
-    static TextCache& instance() {
-        static TextCache* cache = new TextCache;  // never destroyed: reads may run during exit
-        return *cache;
-    }
-
-    Load load(const std::string& path, std::shared_ptr<const IniText>& out) {
-        struct stat st {};
-        const bool known = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-        if (known) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            const auto it = m_entries.find(path);
-            if (it != m_entries.end() && sameFile(it->second.stat, st)) {
-                out = it->second.text;
-                return Load::Ok;
-            }
-        }
-        auto text = std::make_shared<IniText>();
-        const Load result = loadFile(path, *text);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        forget(path);
-        if (result != Load::Ok) return result;
-        out = text;
-        if (known && settled(st) && text->text.size() <= kMaxKeptBytes) {
-            if (m_bytes + text->text.size() > kMaxKeptBytes) {
-                m_entries.clear();
-                m_bytes = 0;
-            }
-            m_bytes += text->text.size();
-            m_entries[path] = Entry{st, std::move(text)};
-        }
-        return Load::Ok;
-    }
-
-private:
-    static constexpr size_t kMaxKeptBytes = 8u << 20;
-
-    struct Entry {
-        struct stat stat;
-        std::shared_ptr<const IniText> text;
-    };
-
-    static bool sameTime(const timespec& a, const timespec& b) {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    }
-    static bool sameFile(const struct stat& a, const struct stat& b) {
-        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-               sameTime(a.st_mtim, b.st_mtim) && sameTime(a.st_ctim, b.st_ctim);
-    }
-    // Last changed more than two seconds ago (the change time moves with every write, rename
-    // and change of mode).
-    static bool settled(const struct stat& st) {
-        timespec now {};
-        clock_gettime(CLOCK_REALTIME, &now);
-        return st.st_ctim.tv_sec + 2 < now.tv_sec;
-    }
-    void forget(const std::string& path) {
-        const auto it = m_entries.find(path);
-        if (it == m_entries.end()) return;
-        m_bytes -= it->second.text->text.size();
-        m_entries.erase(it);
-    }
-
-    std::mutex m_mutex;
-    std::unordered_map<std::string, Entry> m_entries;
-    size_t m_bytes = 0;
-};
-
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trim(std::string_view s) {
@@ -179,6 +104,51 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// One line of the text as the reader sees it.
+struct Line {
+    enum Kind { Blank, Header, Entry, Other } kind = Blank;
+    std::string_view name;                // a header's section or an entry's key, trimmed
+    size_t valueBegin = 0, valueEnd = 0;  // an entry's raw value, without the blanks around it
+    size_t next = 0;                      // where the next line begins
+};
+
+// Calls `f` with each line of `text` in order until it returns false. A line ends at LF, and a
+// CR before it (or at the very end of the text) is no part of it.
+template <class F>
+void forEachLine(std::string_view text, F&& f) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t nl = text.find('\n', pos);
+        Line line;
+        line.next = nl == std::string_view::npos ? text.size() : nl + 1;
+        size_t end = nl == std::string_view::npos ? text.size() : nl;
+        if (end > pos && text[end - 1] == '\r') --end;
+        const std::string_view content = trim(text.substr(pos, end - pos));
+        if (content.empty()) {
+            line.kind = Line::Blank;
+        } else if (content.front() == '[') {
+            const size_t close = content.find(']');
+            line.kind = Line::Header;
+            line.name = trim(content.substr(1, close == std::string_view::npos ? std::string_view::npos
+                                                                                : close - 1));
+        } else if (const size_t eq = content.find('=');
+                   content.front() != ';' && eq != std::string_view::npos) {
+            line.kind = Line::Entry;
+            line.name = trim(content.substr(0, eq));
+            size_t v = static_cast<size_t>(content.data() - text.data()) + eq + 1;
+            while (v < end && isBlank(text[v])) ++v;
+            size_t valueEnd = end;  // blanks after the value are kept by a write
+            while (valueEnd > v && isBlank(text[valueEnd - 1])) --valueEnd;
+            line.valueBegin = v;
+            line.valueEnd = valueEnd;
+        } else {
+            line.kind = Line::Other;
+        }
+        if (!f(line)) return;
+        pos = line.next;
+    }
+}
+
 // Where the searched section and key are in the text.
 struct Location {
     bool sectionFound = false;
@@ -187,48 +157,158 @@ struct Location {
     size_t insertAt = 0;                  // after the section's last non-blank line
 };
 
-// Only the first section of the name counts, as for reads.
+// Only the first section of the name counts, and in it the first entry of the key.
 Location locate(std::string_view text, std::string_view section, std::string_view key) {
     Location loc;
     section = trim(section);
     key = trim(key);
     bool inSection = false;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t nl = text.find('\n', pos);
-        const size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
-        size_t end = nl == std::string_view::npos ? text.size() : nl;
-        if (end > pos && text[end - 1] == '\r') --end;
-        const std::string_view content = trim(text.substr(pos, end - pos));
-        if (!content.empty() && content.front() == '[') {
-            if (inSection) return loc;
-            const size_t close = content.find(']');
-            const std::string_view name = trim(content.substr(1, close == std::string_view::npos
-                                                                      ? std::string_view::npos
-                                                                      : close - 1));
-            if (equalsNoCase(name, section)) {
+    forEachLine(text, [&](const Line& line) {
+        if (line.kind == Line::Header) {
+            if (inSection) return false;
+            if (equalsNoCase(line.name, section)) {
                 inSection = loc.sectionFound = true;
-                loc.insertAt = next;
+                loc.insertAt = line.next;
             }
-        } else if (inSection && !content.empty()) {
-            loc.insertAt = next;
-            const size_t eq = content.find('=');
-            if (content.front() != ';' && eq != std::string_view::npos &&
-                equalsNoCase(trim(content.substr(0, eq)), key)) {
-                size_t v = static_cast<size_t>(content.data() - text.data()) + eq + 1;
-                while (v < end && isBlank(text[v])) ++v;
-                size_t valueEnd = end;  // blanks after the value are kept by a write
-                while (valueEnd > v && isBlank(text[valueEnd - 1])) --valueEnd;
-                loc.keyFound = true;
-                loc.valueBegin = v;
-                loc.valueEnd = valueEnd;
-                return loc;
-            }
+            return true;
         }
-        pos = next;
-    }
+        if (!inSection || line.kind == Line::Blank) return true;
+        loc.insertAt = line.next;
+        if (line.kind == Line::Entry && equalsNoCase(line.name, key)) {
+            loc.keyFound = true;
+            loc.valueBegin = line.valueBegin;
+            loc.valueEnd = line.valueEnd;
+            return false;
+        }
+        return true;
+    });
     return loc;
 }
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The index's name of a section's key: the length keeps "a" + "b=c" apart from "a=b" + "c".
+std::string entryName(std::string_view lowerSection, std::string_view lowerKey) {
+    std::string out = std::to_string(lowerSection.size());
+    out.append(":").append(lowerSection).append(lowerKey);
+    return out;
+}
+
+// Every value a read can find, by section and key, as `locate` finds them: the first section of
+// a name and its first entry of a key. Built in one pass, so that the hundreds of reads of one
+// file at a window's set-up cost a hash lookup each instead of a walk through the text.
+struct IniIndex {
+    IniText ini;
+    std::unordered_map<std::string, std::pair<size_t, size_t>> values;
+
+    explicit IniIndex(IniText text) : ini(std::move(text)) {
+        std::unordered_map<std::string, bool> seenSections;
+        std::string section;
+        bool firstOfItsName = false;
+        forEachLine(ini.text, [&](const Line& line) {
+            if (line.kind == Line::Header) {
+                section = lowerAscii(line.name);
+                firstOfItsName = seenSections.emplace(section, true).second;
+            } else if (line.kind == Line::Entry && firstOfItsName) {
+                values.emplace(entryName(section, lowerAscii(line.name)),
+                               std::make_pair(line.valueBegin, line.valueEnd));
+            }
+            return true;
+        });
+    }
+
+    std::optional<std::string_view> find(std::string_view section, std::string_view key) const {
+        const auto it = values.find(entryName(lowerAscii(trim(section)), lowerAscii(trim(key))));
+        if (it == values.end()) return std::nullopt;
+        return std::string_view(ini.text).substr(it->second.first, it->second.second - it->second.first);
+    }
+};
+
+// Reads of one file come in runs (a window's set-up reads its language file and its skin's
+// layout hundreds of times), so a file's text is kept once read, for as long as the file on disk
+// is the one that was read: same device, inode, size, modification and change times. A file
+// changed in the last two seconds is never kept: a second change within one tick of the file
+// system's clock could leave all of those alike, while any change after the text was kept moves
+// the change time past the kept one.
+class TextCache {
+public:
+    static TextCache& instance() {
+        static TextCache* cache = new TextCache;  // never destroyed: reads may run during exit
+        return *cache;
+    }
+
+    Load load(const std::string& path, std::shared_ptr<const IniIndex>& out) {
+        struct stat st {};
+        const bool known = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        if (known) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const auto it = m_entries.find(path);
+            if (it != m_entries.end() && sameFile(it->second.stat, st)) {
+                out = it->second.text;
+                return Load::Ok;
+            }
+        }
+        IniText read;
+        const Load result = loadFile(path, read);
+        if (result != Load::Ok) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            forget(path);
+            return result;
+        }
+        auto text = std::make_shared<const IniIndex>(std::move(read));
+        out = text;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        forget(path);
+        const size_t bytes = text->ini.text.size();
+        if (known && settled(st) && bytes <= kMaxKeptBytes) {
+            if (m_bytes + bytes > kMaxKeptBytes) {
+                m_entries.clear();
+                m_bytes = 0;
+            }
+            m_bytes += bytes;
+            m_entries[path] = Entry{st, std::move(text)};
+        }
+        return Load::Ok;
+    }
+
+private:
+    static constexpr size_t kMaxKeptBytes = 8u << 20;
+
+    struct Entry {
+        struct stat stat;
+        std::shared_ptr<const IniIndex> text;
+    };
+
+    static bool sameTime(const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    }
+    static bool sameFile(const struct stat& a, const struct stat& b) {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+               sameTime(a.st_mtim, b.st_mtim) && sameTime(a.st_ctim, b.st_ctim);
+    }
+    // Last changed more than two seconds ago (the change time moves with every write, rename
+    // and change of mode).
+    static bool settled(const struct stat& st) {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return st.st_ctim.tv_sec + 2 < now.tv_sec;
+    }
+    void forget(const std::string& path) {
+        const auto it = m_entries.find(path);
+        if (it == m_entries.end()) return;
+        m_bytes -= it->second.text->ini.text.size();
+        m_entries.erase(it);
+    }
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Entry> m_entries;
+    size_t m_bytes = 0;
+};
 
 // Number of bytes of `s` that hold as many whole characters as fit in `maxChars` UTF-16 units,
 // the platform's character count: a character beyond the basic plane takes two units and is never
@@ -265,12 +345,11 @@ std::string cleanValue(std::string_view raw, size_t maxChars) {
 
 std::optional<std::string> lookup(const std::string& path, std::string_view section,
                                   std::string_view key, size_t maxChars) {
-    std::shared_ptr<const IniText> ini;
+    std::shared_ptr<const IniIndex> ini;
     if (TextCache::instance().load(path, ini) != Load::Ok) return std::nullopt;
-    const Location loc = locate(ini->text, section, key);
-    if (!loc.keyFound) return std::nullopt;
-    return cleanValue(std::string_view(ini->text).substr(loc.valueBegin, loc.valueEnd - loc.valueBegin),
-                      maxChars);
+    const std::optional<std::string_view> raw = ini->find(section, key);
+    if (!raw) return std::nullopt;
+    return cleanValue(*raw, maxChars);
 }
 
 bool hasAny(std::string_view s, std::string_view chars) {
