@@ -4,6 +4,7 @@
 //
 // Threads: everything here is used on the UI thread only.
 #pragma once
+#include <QString>
 #include <memory>
 
 class QWidget;
@@ -81,6 +82,9 @@ public:
     // Dialog initialisation step 14: places and skins the panel's controls on the main window.
     // False when a picture of the panel cannot be loaded (the program then ends with a message).
     virtual bool Setup() = 0;
+    // Decodes the panel's pictures and shows them, at the window's first drawing (a program
+    // waiting in the tray needs none). False, with `error` naming the file, when one cannot be.
+    virtual bool ShowPictures(QString& /*error*/) { return true; }
     virtual void FillPanel() = 0;
     virtual bool lightingView() const = 0;
     // A matrix key, K45/K56 or Fn clicked while the lighting view is on: paint it.

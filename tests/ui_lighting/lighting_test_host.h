@@ -172,6 +172,8 @@ public:
         panel = MakeLightingPanel(env, window);
         window.panel = panel.get();
         setupOk = panel->Setup();
+        QString pictureError;  // what the window does at its first drawing
+        if (setupOk) setupOk = panel->ShowPictures(pictureError);
         panel->SetConnected(connected);
         panel->Reloaded();
         keyboard.clearLog();

@@ -350,6 +350,20 @@ void TestMainWindow::missingSkinPictureFailsNamingTheFile() {
     for (const QString& name : QDir(source.filePath(QStringLiteral("Skins"))).entryList(QDir::Files))
         QFile::copy(source.filePath(QStringLiteral("Skins/") + name), root.filePath(QStringLiteral("Skins/") + name));
     QFile::copy(source.filePath(QStringLiteral("Lang0409.ini")), root.filePath(QStringLiteral("Lang0409.ini")));
+    // A lighting picture with a sound file but junk inside is found at the first drawing: the
+    // start only checks the panel's pictures, so a program in the tray never decodes them.
+    {
+        QFile junk(root.filePath(QStringLiteral("Skins/7.bmp")));
+        QVERIFY(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        junk.write("not a picture");
+    }
+    {
+        MainWindowFixture f(WindowOptions().unplugged().withDataRoot(root.path()));
+        QVERIFY(f.start());
+        QVERIFY(f.window->initError().isEmpty());
+        f.window->grab();
+        QVERIFY2(f.window->initError().contains(QStringLiteral("7.bmp")), qPrintable(f.window->initError()));
+    }
     QVERIFY(QFile::remove(root.filePath(QStringLiteral("Skins/main_over.jpg"))));
     MainWindowFixture f(WindowOptions().unplugged().withDataRoot(root.path()));
     QVERIFY(!f.start());

@@ -45,7 +45,8 @@ QWidget* LightingPanel::control(int controlId) const {
 
 bool LightingPanel::Setup() {
     QString error;
-    if (!m_pictures.Load(QString::fromStdString(m_env.context.paths.skinDir), error)) {
+    // The pictures are only checked here; a program waiting in the tray never decodes them.
+    if (!m_pictures.Check(QString::fromStdString(m_env.context.paths.skinDir), error)) {
         m_setupError = error;
         return false;
     }
@@ -119,10 +120,24 @@ void LightingPanel::createControls() {
     m_user->Attach({static_cast<QComboBox*>(control(IdModeList)), static_cast<CSkinColorBtn*>(control(IdPaintColor)),
                     static_cast<CSkinColorBtn*>(control(IdBaseColor)), static_cast<LightingPicture*>(control(IdTool0)),
                     static_cast<LightingPicture*>(control(IdTool1))});
+}
+
+bool LightingPanel::ShowPictures(QString& error) {
+    if (!ready()) return true;
+    if (m_pictures.decoded()) return true;
+    if (!m_pictures.Decode(error)) return false;
     static_cast<LightingPicture*>(control(IdAdd))->SetPicture(m_pictures.add);
     static_cast<LightingPicture*>(control(IdAdd2))->SetPicture(m_pictures.add);
     static_cast<LightingPicture*>(control(IdSub))->SetPicture(m_pictures.sub);
     static_cast<LightingPicture*>(control(IdSub2))->SetPicture(m_pictures.sub);
+    m_brightness->SetFace(m_pictures.thumbs[ThumbIndexOfPosition(m_brightness->position())]);
+    m_speed->SetFace(m_pictures.thumbs[ThumbIndexOfPosition(m_speed->position())]);
+    showMulticolor();
+    showColorChoice();
+    showDirection();
+    static_cast<LightingPicture*>(control(IdViewToggle))->SetPicture(m_pictures.view.of(m_view));
+    m_user->ShowPictures();
+    return true;
 }
 
 void LightingPanel::placeControls() {

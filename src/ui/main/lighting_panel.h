@@ -38,6 +38,7 @@ public:
 
     // LightingPanelPort
     bool Setup() override;
+    bool ShowPictures(QString& error) override;
     void FillPanel() override;
     bool lightingView() const override { return m_view; }
     void PaintKey(int controlId) override;

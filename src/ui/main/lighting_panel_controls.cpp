@@ -1,6 +1,7 @@
 #include "ui/main/lighting_panel_controls.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <algorithm>
 
@@ -123,20 +124,10 @@ void LightingPicture::paintEvent(QPaintEvent*) {
     }
 }
 
-bool LightingPictures::Load(const QString& skinDir, QString& error) {
-    const QDir dir(skinDir);
-    bool ok = true;
-    auto load = [&](const char* name, QImage& into) {
-        if (!ok) return;
-        const SkinStatus status = LoadPicture(dir.filePath(QString::fromLatin1(name)), into);
-        if (!status.ok) {
-            ok = false;
-            error = status.error;
-        }
-    };
+void LightingPictures::ForEach(const std::function<void(const char* name, QImage& into)>& visit) {
     auto pair = [&](const char* up, const char* down, Pair& into) {
-        load(up, into.up);
-        load(down, into.down);
+        visit(up, into.up);
+        visit(down, into.down);
     };
     pair("dengup.bmp", "dengdown.bmp", view);
     pair("sjsup.bmp", "sjsdown.bmp", multicolor);
@@ -152,10 +143,45 @@ bool LightingPictures::Load(const QString& skinDir, QString& error) {
     pair("huang.bmp", "huangok.bmp", choice[1]);
     pair("lv.bmp", "lvok.bmp", choice[2]);
     pair("lan.bmp", "lanok.bmp", choice[3]);
-    load("add.bmp", add);
-    load("sub.bmp", sub);
-    for (int n = 0; n < kThumbPictures; ++n) load(QString::number(n).append(".bmp").toLatin1().constData(), thumbs[n]);
+    visit("add.bmp", add);
+    visit("sub.bmp", sub);
+    for (int n = 0; n < kThumbPictures; ++n) visit(QString::number(n).append(".bmp").toLatin1().constData(), thumbs[n]);
+}
+
+bool LightingPictures::Check(const QString& skinDir, QString& error) {
+    m_dir = skinDir;
+    const QDir dir(skinDir);
+    bool ok = true;
+    ForEach([&](const char* name, QImage&) {
+        if (!ok) return;
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        const QFileInfo info(path);
+        if (!info.isFile() || !info.isReadable()) {
+            ok = false;
+            error = QStringLiteral("Cannot open the skin picture \"%1\"").arg(path);
+        }
+    });
     return ok;
+}
+
+bool LightingPictures::Decode(QString& error) {
+    if (m_decoded) return true;
+    const QDir dir(m_dir);
+    bool ok = true;
+    ForEach([&](const char* name, QImage& into) {
+        if (!ok) return;
+        const SkinStatus status = LoadPicture(dir.filePath(QString::fromLatin1(name)), into);
+        if (!status.ok) {
+            ok = false;
+            error = status.error;
+        }
+    });
+    m_decoded = ok;
+    return ok;
+}
+
+bool LightingPictures::Load(const QString& skinDir, QString& error) {
+    return Check(skinDir, error) && Decode(error);
 }
 
 }  // namespace tarnel

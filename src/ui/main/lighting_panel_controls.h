@@ -1,6 +1,7 @@
 // The lighting panel's controls as data: their ids, skin keys and label keys, which effects show
 // them, the clickable pictures they are drawn with, and the pictures of the skin folder.
 #pragma once
+#include <functional>
 #include <QAbstractButton>
 #include <QImage>
 #include <QString>
@@ -96,8 +97,18 @@ struct LightingPictures {
     QImage add, sub;
     QImage thumbs[kThumbPictures];
 
-    // False, with `error` naming the file, when a picture cannot be loaded.
+    // Check: every picture is there and readable (nothing decoded yet). Decode: all of them,
+    // once. Load: both. False, with `error` naming the file, when a picture cannot be had.
+    bool Check(const QString& skinDir, QString& error);
+    bool Decode(QString& error);
     bool Load(const QString& skinDir, QString& error);
+    bool decoded() const { return m_decoded; }
+
+private:
+    void ForEach(const std::function<void(const char* name, QImage& into)>& visit);
+
+    QString m_dir;
+    bool m_decoded = false;
 };
 
 }  // namespace tarnel

@@ -36,6 +36,8 @@ public:
 
     // Takes the controls (created and placed by the panel) and connects them.
     void Attach(const Controls& controls);
+    // The tools' pictures again, once they are decoded.
+    void ShowPictures() { showTool(); }
 
     UserLightFiles& files() { return m_files; }
     int currentMode() const { return m_currentMode; }

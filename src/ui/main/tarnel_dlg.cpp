@@ -60,7 +60,7 @@ constexpr int kDeferMs = 20;
 // grabbed), so a program that stays in the tray never holds them. False when one could not be
 // decoded (`error` names the file).
 bool ShowStatePictures(MainPictures& pictures, KeyboardView& keys, ProfileBar& bar, WindowChrome& chrome,
-                       QString& error) {
+                       LightingPanelPort& lighting, QString& error) {
     if (pictures.decoded()) return true;
     if (SkinStatus s = pictures.Decode(); !s.ok) {
         error = s.error;
@@ -69,7 +69,7 @@ bool ShowStatePictures(MainPictures& pictures, KeyboardView& keys, ProfileBar& b
     keys.ShowPictures();
     bar.ShowPictures(pictures);
     chrome.ShowPictures(pictures);
-    return true;
+    return lighting.ShowPictures(error);
 }
 
 bool DeferredDuringApply(WindowMessage m) {
@@ -324,7 +324,7 @@ bool CTarnelDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == this && (event->type() == QEvent::Show || event->type() == QEvent::Paint) &&
         !m_pictures->decoded() && m_initError.isEmpty()) {
         QString error;
-        if (!ShowStatePictures(*m_pictures, *m_keys, *m_profileBar, *m_chrome, error)) {
+        if (!ShowStatePictures(*m_pictures, *m_keys, *m_profileBar, *m_chrome, *m_lighting, error)) {
             // Without them the window cannot draw its buttons: the program says which file it
             // could not decode and ends, as at start (outside the paint it was found in).
             m_initError = error;
