@@ -280,6 +280,11 @@ void WaitGone(const char* resClass) {
 // iteration runs both, one after the other.
 void BM_ColdStartVsBareQt(benchmark::State& state) {
     if (!Desktop::Get().ok()) return state.SkipWithError(Desktop::Get().error().c_str());
+    // At a login the user's files are there from earlier days: one start creates them, then
+    // they are left to settle (a file changed in the last seconds is read anew at each lookup).
+    End(StartTray());
+    WaitFor([] { return !Desktop::Get().HasTrayIcon("tarnel"); }, 10);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     std::vector<double> tray, bare, trayCpu, bareCpu;
     for (auto _ : state) {
         StartFigures b, t;
