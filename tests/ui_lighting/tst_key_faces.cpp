@@ -1,6 +1,7 @@
 // A key button that keeps its face as a picture of its own shows the same face as one that cuts
 // it out of the state picture at every paint, through every change of its face: another state
 // picture, another face (disabled, pressed), another origin, another size.
+#include <QPainter>
 #include <QtTest>
 
 #include "ui/skin/png_button.h"
@@ -11,6 +12,7 @@ class TestKeyFaces : public QObject {
     Q_OBJECT
 private slots:
     void cachedFaceFollowsEveryChange();
+    void faceDrawnByAnotherPainterIsTheButtonsOwn();
 };
 
 namespace {
@@ -55,6 +57,43 @@ void TestKeyFaces::cachedFaceFollowsEveryChange() {
     const QImage first = Face(cached);
     cached.SetStateImages(b, a, c, d, a, false);
     QVERIFY(Face(cached) != first);
+}
+
+// A widget that draws many buttons in one paint gets, for each, exactly what the button's own
+// paint draws: face, caption cut at the button's edges, the over-paint; and its painter comes
+// back as it was given (the over-paint's antialiasing and brush do not reach the next button).
+void TestKeyFaces::faceDrawnByAnotherPainterIsTheButtonsOwn() {
+    const QImage a = Picture(1), b = Picture(2), c = Picture(3), d = Picture(4);
+    CPngButton first, second;
+    for (CPngButton* k : {&first, &second}) {
+        k->resize(40, 24);
+        k->SetFaceCache(true);
+        k->SetOverPaint([](QPainter& p, const CPngButton& button) {
+            p.fillRect(QRect(3, 3, button.width() - 6, button.height() - 6), QColor(255, 0, 0, 70));
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x3D, 0x8B, 0xFD));
+            p.drawEllipse(QPointF(button.width() - 8, 8), 3, 3);
+        });
+    }
+    first.SetImages(11, 21, a, b, c, d, a, false);
+    second.SetImages(61, 41, a, b, c, d, a, false);
+    second.setText(QStringLiteral("a caption far wider than its button"));
+    second.SetCaptionStyle(true, 9, QStringLiteral("Sans"), 0xFFFFFF, 0, 0, 0, 0, 0x20);
+    second.setDown(true);  // the pressed face
+
+    QImage sheet(100, 40, QImage::Format_RGB32);
+    sheet.fill(Qt::black);
+    QPainter painter(&sheet);
+    const QPainter::RenderHints hints = painter.renderHints();
+    first.PaintFace(painter, QPoint(2, 8));
+    QCOMPARE(painter.renderHints(), hints);
+    QVERIFY(painter.transform().isIdentity());
+    second.PaintFace(painter, QPoint(50, 8));
+    painter.end();
+    QCOMPARE(sheet.copy(2, 8, 40, 24), Face(first));
+    QCOMPARE(sheet.copy(50, 8, 40, 24), Face(second));
+    QCOMPARE(sheet.pixel(45, 20), qRgb(0, 0, 0));  // nothing between the two
 }
 
 QTEST_MAIN(TestKeyFaces)

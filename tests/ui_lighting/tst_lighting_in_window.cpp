@@ -22,6 +22,7 @@ class TestLightingInWindow : public QObject {
     Q_OBJECT
 private slots:
     void previewAndPaintingInTheMainWindow();
+    void keysOnTheScreenLookAsTheirButtons();
 };
 
 void TestLightingInWindow::previewAndPaintingInTheMainWindow() {
@@ -51,6 +52,13 @@ void TestLightingInWindow::previewAndPaintingInTheMainWindow() {
         QVERIFY(colour.has_value());
         QCOMPARE(screen.pixelColor(bar).rgb(), ToQColor(*colour).rgb());
     }
+    // The whole keyboard area on the screen is what the window draws when asked for it at once
+    // (the arrows, the lock lights and every key in the last frame's colour).
+    QRect area;
+    for (int control : f.window->keyboardView().keyControls()) area |= f.window->keyboardView().KeyButton(control)->geometry();
+    area.adjust(-40, -40, 40, 40);
+    QCOMPARE(screen.convertToFormat(QImage::Format_RGB32).copy(area),
+             f.window->grab(area).toImage().convertToFormat(QImage::Format_RGB32));
     panel.SetWindowVisible(true);
     f.shot(QStringLiteral("window_lighting_effect_1.png"));
 
@@ -74,6 +82,50 @@ void TestLightingInWindow::previewAndPaintingInTheMainWindow() {
     // ... and the window's own Esc button shows the colour the keyboard now holds.
     QCOMPARE(f.window->keyboardView().overlayColour(1022), std::optional<std::uint32_t>(MakeColor(0, 0, 200)));
     f.shot(QStringLiteral("window_lighting_effect_20.png"));
+}
+
+// The window draws its keys in one paint; each key on the screen (the window's backing store)
+// must still be exactly what the button itself draws, in every state and after every change:
+// overlay colour, assignment dot, pressed, hovered, disabled (D1), a lock light.
+void TestLightingInWindow::keysOnTheScreenLookAsTheirButtons() {
+    MainWindowFixture f;
+    QVERIFY(f.start());
+    QVERIFY(f.waitConnected());
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    KeyboardView& keys = f.window->keyboardView();
+    auto same = [&](int control) {
+        QTest::qWait(50);  // the updates are drawn
+        const QImage screen = f.window->screen()->grabWindow(f.window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        CPngButton* key = keys.Button(control);
+        const QImage own = key->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return screen.copy(QRect(key->mapTo(f.window.get(), QPoint(0, 0)), key->size())) == own;
+    };
+    CPngButton* esc = keys.KeyButton(1022);
+    CPngButton* g1 = keys.KeyButton(kGKeyControls[0]);
+    struct Step {
+        const char* what;
+        int control;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"normal", 1022, [] {}},
+        {"overlay colour", 1022, [&] { f.window->ShowKeyColor(1022, MakeColor(200, 30, 10)); }},
+        {"assigned", 1022, [&] { keys.SetAssignment(1022, true, QStringLiteral("macro")); }},
+        {"pressed", 1022, [&] { QTest::mousePress(esc, Qt::LeftButton, {}, QPoint(5, 5)); }},
+        {"released away from it (no click)", 1022, [&] { QTest::mouseRelease(esc, Qt::LeftButton, {}, QPoint(-20, -20)); }},
+        {"hovered", int(kGKeyControls[0]), [&] { QTest::mouseMove(g1, QPoint(5, 5)); }},
+        {"selected", int(kFnControl), [&] { keys.SetSelected(kFnControl, true); }},
+        {"disabled D1", kFirstDControl, [] {}},
+        {"lock light", kLockControls[0], [] {}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        QVERIFY2(same(step.control), step.what);
+    }
+    // The steps changed what the keys show (the comparison is not of two unchanged faces).
+    QVERIFY(keys.overlayColour(1022).has_value());
+    QVERIFY(g1->hovering());
 }
 
 QTEST_MAIN(TestLightingInWindow)

@@ -1,12 +1,14 @@
 #include "ui/main/keyboard_view.h"
 
+#include <QPaintEvent>
 #include <QPainter>
-#include <algorithm>
 #include <QWidget>
+#include <algorithm>
 
 #include "model/key_table.h"
 #include "storage/lang_text.h"
 #include "ui/main/main_pictures.h"
+#include "ui/skin/base_dialog.h"
 #include "ui/skin/keyboard_layout.h"
 #include "ui/skin/png_button.h"
 #include "ui/skin/skin_colour.h"
@@ -35,6 +37,36 @@ std::string skinKeyOf(int controlId) {
 
 }  // namespace
 
+// Opaque over its whole rectangle, so Qt neither draws the dialog's background under it nor
+// sends the buttons beneath it a paint of their own.
+class KeySurface : public QWidget {
+public:
+    KeySurface(CBaseDialog& window, const std::vector<CPngButton*>& buttons)
+        : QWidget(&window), m_window(window), m_buttons(buttons) {
+        setObjectName(QStringLiteral("keySurface"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QRect area = event->rect();
+        QPainter painter(this);
+        const QImage& background = m_window.background();
+        if (!background.isNull()) painter.drawImage(area.topLeft(), background, area.translated(pos()));
+        for (CPngButton* button : m_buttons) {
+            if (!button->isVisible()) continue;
+            const QRect place = button->geometry().translated(-pos());
+            if (place.intersects(area)) button->PaintFace(painter, place.topLeft());
+        }
+    }
+
+private:
+    CBaseDialog& m_window;
+    const std::vector<CPngButton*>& m_buttons;
+};
+
 KeyboardView::KeyboardView(QWidget& window) {
     for (const KeyCap& cap : keyboardLayout()) {
         make(window, cap.controlId, QString::fromUtf8(cap.legend));
@@ -46,17 +78,24 @@ KeyboardView::KeyboardView(QWidget& window) {
         CPngButton* lock = make(window, kLockControls[i], QString());
         lock->setFocusPolicy(Qt::NoFocus);  // drawn only; a click does nothing
         lock->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }    m_firstId = m_buttons.begin()->first;
+    }
+    m_firstId = m_buttons.begin()->first;
     m_overlay.assign(size_t(m_buttons.rbegin()->first - m_firstId + 1), std::nullopt);
+    if (auto* dialog = qobject_cast<CBaseDialog*>(&window)) {
+        m_surface = new KeySurface(*dialog, m_made);
+        for (CPngButton* button : m_made) button->SetDrawnBy(m_surface);
+    }
 }
 
-KeyboardView::~KeyboardView() = default;
+// The surface draws from this view's buttons: it goes first.
+KeyboardView::~KeyboardView() { delete m_surface.data(); }
 
 CPngButton* KeyboardView::make(QWidget& window, int controlId, const QString& name) {
     auto* button = new CPngButton(&window);
     button->setObjectName(QStringLiteral("key_%1").arg(controlId));
     button->setAccessibleName(name);
     m_buttons[controlId] = button;
+    m_made.push_back(button);
     decorate(*button, controlId);
     const bool isLock = controlId >= kLockControls[0] && controlId <= kLockControls[3];
     if (!isLock) connect(button, &QPushButton::clicked, this, [this, controlId] { emit keyClicked(controlId); });
@@ -94,6 +133,39 @@ void KeyboardView::Setup(const std::string& skinIni, const MainPictures& picture
                          pictures.down, pictures.disabled, pictures.over);
         m_selected[id] = false;
     }
+    placeSurface();
+}
+
+void KeyboardView::UpdateArea(QWidget& window, const QRect& area) {
+    // An update of the window alone would not reach the surface: Qt leaves out what an opaque
+    // child covers.
+    if (m_surface)
+        m_surface->update(area.translated(-m_surface->pos()));
+    else
+        window.update(area);
+}
+
+void KeyboardView::placeSurface() {
+    if (!m_surface) return;
+    QRect area;
+    for (const CPngButton* button : m_made) area |= button->geometry();
+    m_surface->setGeometry(area);
+    // Parts of the window made before the keyboard that lie in the surface's rectangle stay
+    // visible: they go just above the surface, in their order.
+    QWidget* window = m_surface->parentWidget();
+    const QObjectList children = window->children();
+    const qsizetype at = children.indexOf(m_surface);
+    QWidget* above = nullptr;
+    for (qsizetype i = at + 1; i < children.size() && !above; ++i) above = qobject_cast<QWidget*>(children[i]);
+    for (qsizetype i = 0; i < at; ++i) {
+        auto* widget = qobject_cast<QWidget*>(children[i]);
+        if (!widget || widget->isWindow() || !widget->geometry().intersects(area)) continue;
+        if (std::find(m_made.begin(), m_made.end(), widget) != m_made.end()) continue;
+        if (above)
+            widget->stackUnder(above);
+        else
+            widget->raise();
+    }
 }
 
 void KeyboardView::SetCaptions(const LangText& lang, int languageIndex) {
@@ -126,7 +198,7 @@ void KeyboardView::SetAssignment(int controlId, bool assigned, const QString& te
     button->SetTooltip(text, true);
     button->setToolTip(text);
     button->setAccessibleDescription(text);
-    button->update();
+    button->Redraw();
 }
 
 bool KeyboardView::assigned(int controlId) const {
@@ -139,7 +211,7 @@ void KeyboardView::SetSelected(int controlId, bool selected) {
     if (!button || !m_pictures) return;
     showLook(*button, selected);
     m_selected[controlId] = selected;
-    button->update();
+    button->Redraw();
 }
 
 void KeyboardView::showLook(CPngButton& button, bool selected) const {
@@ -154,7 +226,7 @@ void KeyboardView::ShowPictures() {
     if (!m_pictures) return;
     for (auto& [id, button] : m_buttons) {
         showLook(*button, selected(id));
-        button->update();
+        button->Redraw();
     }
 }
 
@@ -168,7 +240,7 @@ void KeyboardView::PaintKeys(const KeyColorTable& colors) {
         const int led = ledOf(id);
         if (led < 0 || led >= kKeyColorPositions) continue;  // 3 * 169 + 2 < 512
         m_overlay[size_t(id - m_firstId)] = MakeColor(colors[3 * led], colors[3 * led + 1], colors[3 * led + 2]);
-        m_buttons[id]->update();
+        m_buttons[id]->Redraw();
     }
 }
 
@@ -181,7 +253,7 @@ CPngButton* KeyboardView::SetOverlay(int controlId, std::uint32_t colour) {
 
 void KeyboardView::ResetKeys() {
     std::fill(m_overlay.begin(), m_overlay.end(), std::nullopt);
-    for (int id : m_keyOrder) m_buttons[id]->update();
+    for (int id : m_keyOrder) m_buttons[id]->Redraw();
 }
 
 std::optional<std::uint32_t> KeyboardView::overlayColour(int controlId) const {

@@ -2,8 +2,16 @@
 // the Fn button, the six extra top-row buttons D1..D6 and the four lock lights. Looks up buttons
 // by control id, gives each its skin place and pictures, its assigned look and tooltip, its
 // overlay colour (the key's lighting colour) and the selected look while it is being edited.
+//
+// In a skinned dialog the buttons are not drawn one by one: a surface over them, which the mouse
+// passes through, draws the dialog's background and every button's face and overlay in one
+// paint (the lighting preview redraws all the keys twenty times a second, and a paint of each of
+// some 130 buttons cost more than their pixels). The buttons still take input, focus, hovering,
+// tooltips and accessibility; a change of a button's look (CPngButton::Redraw, hover, press,
+// enabling) repaints the surface over it, which draws the button's current face.
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -14,11 +22,13 @@
 
 #include "model/lighting_state.h"
 
+class QRect;
 class QWidget;
 
 namespace tarnel {
 
 class CPngButton;
+class KeySurface;
 class LangText;
 struct MainPictures;
 
@@ -71,6 +81,9 @@ public:
     // key button.
     CPngButton* SetOverlay(int controlId, std::uint32_t colour);
     void ResetKeys();
+    // Repaints `area` (in `window`'s coordinates, the window the view was made on) with the keys
+    // inside it: one update for many buttons whose overlay changed.
+    void UpdateArea(QWidget& window, const QRect& area);
     std::optional<std::uint32_t> overlayColour(int controlId) const;
 
     // Flip 0: F1..F4 enabled, D1..D6 disabled; flip 1 the reverse.
@@ -85,7 +98,14 @@ private:
     void decorate(CPngButton& button, int controlId);
     void showLook(CPngButton& button, bool selected) const;
 
+    // Places the surface over the buttons' joint rectangle (after the buttons were placed).
+    void placeSurface();
+
     std::map<int, CPngButton*> m_buttons;
+    // The buttons in the order they were made (their stacking order).
+    std::vector<CPngButton*> m_made;
+    // Draws every button in one paint; null when the window is not a skinned dialog.
+    QPointer<KeySurface> m_surface;
     std::vector<int> m_keyOrder;
     // Overlay colours by control id - m_firstId: looked up at every paint of a key.
     std::vector<std::optional<std::uint32_t>> m_overlay;

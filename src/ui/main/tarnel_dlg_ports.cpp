@@ -44,7 +44,7 @@ void CTarnelDlg::RepaintKeys() {
 void CTarnelDlg::ResetKeyButtons() { m_keys->ResetKeys(); }
 
 void CTarnelDlg::ShowKeyColor(int controlId, unsigned colour) {
-    if (CPngButton* button = m_keys->SetOverlay(controlId, colour)) button->update();
+    if (CPngButton* button = m_keys->SetOverlay(controlId, colour)) button->Redraw();
 }
 
 // A preview frame: every overlay first, then one update of the changed keys' joint rectangle,
@@ -56,7 +56,7 @@ void CTarnelDlg::ShowKeyColors(const KeyColour* keys, int count) {
         if (CPngButton* button = m_keys->SetOverlay(keys[i].controlId, keys[i].colour))
             joint |= button->parentWidget() == this ? button->geometry()
                                                      : QRect(button->mapTo(this, QPoint(0, 0)), button->size());
-    if (!joint.isEmpty()) update(joint);
+    if (!joint.isEmpty()) m_keys->UpdateArea(*this, joint);
 }
 
 void CTarnelDlg::ShowReportRate(int choice) { m_profileBar->ShowReportRate(choice); }

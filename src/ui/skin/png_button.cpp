@@ -61,7 +61,9 @@ void CPngButton::SetImages(int originX, int originY, const QImage& normal, const
                            const QImage& pressed, const QImage& disabled, const QImage& marked, bool redraw) {
     m_origin = QPoint(originX, originY);
     m_hovering = m_trackingMouse = false;
-    setDown(false);
+    const bool wasDown = isDown();
+    setDown(false);  // updates the button itself
+    if (wasDown && m_drawnBy) Redraw();
     SetStateImages(normal, hover, pressed, disabled, marked, redraw);
 }
 
@@ -72,7 +74,7 @@ void CPngButton::SetStateImages(const QImage& normal, const QImage& hover, const
     m_pictures[slot(PngFace::Pressed)] = pressed;
     m_pictures[slot(PngFace::Disabled)] = disabled;
     m_pictures[slot(PngFace::Marked)] = marked;
-    if (redraw) update();
+    if (redraw) Redraw();
 }
 
 void CPngButton::SetToggle(const QImage& off, const QImage& on, bool toggleMode, bool toggledOn, bool redraw) {
@@ -80,7 +82,7 @@ void CPngButton::SetToggle(const QImage& off, const QImage& on, bool toggleMode,
     m_pictures[slot(PngFace::ToggleOn)] = on;
     m_toggleMode = toggleMode;
     m_toggledOn = toggledOn;
-    if (redraw) update();
+    if (redraw) Redraw();
 }
 
 void CPngButton::SetCaptionStyle(bool captionOn, int pointSize, const QString& fontFace, std::uint32_t normal,
@@ -95,7 +97,7 @@ void CPngButton::SetCaptionStyle(bool captionOn, int pointSize, const QString& f
     m_colours[3] = disabled;
     m_colours[4] = marked;
     m_textFormat = textFormat;
-    update();
+    Redraw();
 }
 
 void CPngButton::SetCaptionOffsets(int left, int right, int top, int bottom) {
@@ -103,25 +105,25 @@ void CPngButton::SetCaptionOffsets(int left, int right, int top, int bottom) {
     m_offsetRight = right;
     m_offsetTop = top;
     m_offsetBottom = bottom;
-    update();
+    Redraw();
 }
 
 void CPngButton::SetCaptionAngle(int angle, bool rotated) {
     m_angle = angle;
     m_rotated = rotated;
-    update();
+    Redraw();
 }
 
 void CPngButton::SetMarked(bool marked, bool redraw) {
     m_marked = marked;
-    if (redraw) update();
+    if (redraw) Redraw();
 }
 
 void CPngButton::SetOutline(std::uint32_t colour, int amount, bool on) {
     m_outlineColour = colour;
     m_outlineAmount = on ? std::min(amount, 100) : amount;
     m_outlineOn = on;
-    update();
+    Redraw();
 }
 
 void CPngButton::SetTooltip(const QString& text, bool activate) {
@@ -132,6 +134,13 @@ void CPngButton::SetTooltip(const QString& text, bool activate) {
     m_tip.text = text;
     m_tip.delayMs = 300;
     m_tip.active = activate;
+}
+
+void CPngButton::Redraw() {
+    update();
+    if (!m_drawnBy) return;
+    QWidget* top = window();
+    m_drawnBy->update(QRect(m_drawnBy->mapFrom(top, mapTo(top, QPoint(0, 0))), size()));
 }
 
 void CPngButton::SetAfterPaint(AfterPaint hook) { m_afterPaint = std::move(hook); }
@@ -145,8 +154,23 @@ PngFace CPngButton::currentFace() const {
 const QImage& CPngButton::pictureOf(PngFace face) const { return m_pictures[slot(face)]; }
 
 void CPngButton::paintEvent(QPaintEvent*) {
-    const PngFace face = currentFace();
     QPainter painter(this);
+    const PngFace face = paintLook(painter);
+    painter.end();
+    if (m_afterPaint) m_afterPaint(*this, face == PngFace::Normal);
+}
+
+void CPngButton::PaintFace(QPainter& painter, QPoint at) {
+    painter.save();
+    painter.translate(at);
+    // A caption may reach past the button; its own painter would cut it at its edges.
+    if (m_captionOn) painter.setClipRect(rect(), Qt::IntersectClip);
+    paintLook(painter);
+    painter.restore();
+}
+
+PngFace CPngButton::paintLook(QPainter& painter) {
+    const PngFace face = currentFace();
     if (m_outlineOn) {
         // Only the frame: a 2-pixel pen from (1, 1) to (width - 1, height - 1), nothing inside.
         painter.setPen(QPen(ToQColor(m_outlineColour), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
@@ -168,8 +192,7 @@ void CPngButton::paintEvent(QPaintEvent*) {
     }
     if (m_captionOn) paintCaption(painter, face);
     if (m_overPaint) m_overPaint(painter, *this);
-    painter.end();
-    if (m_afterPaint) m_afterPaint(*this, face == PngFace::Normal);
+    return face;
 }
 
 void CPngButton::paintCaption(QPainter& painter, PngFace face) {
@@ -216,7 +239,7 @@ void CPngButton::mouseMoveEvent(QMouseEvent* event) {
 
 void CPngButton::onHover(const QPoint& globalPos) {
     m_hovering = true;
-    update();
+    Redraw();
     // Resting on the button brings its tooltip back, activated, and pops it up at once.
     if (!m_tooltipText.isEmpty()) {
         SetTooltip(m_tooltipText, true);
@@ -226,14 +249,19 @@ void CPngButton::onHover(const QPoint& globalPos) {
 
 void CPngButton::leaveEvent(QEvent* event) {
     m_hovering = m_trackingMouse = false;
-    update();
+    Redraw();
     QPushButton::leaveEvent(event);
 }
 
 bool CPngButton::event(QEvent* event) {
     // The tooltip is shown by hovering; Qt's own delayed tooltip would show it a second time.
     if (event->type() == QEvent::ToolTip) return true;
-    return QPushButton::event(event);
+    if (!m_drawnBy) return QPushButton::event(event);
+    // Pressing, releasing, enabling and disabling change the face inside Qt's own handling.
+    const PngFace before = currentFace();
+    const bool handled = QPushButton::event(event);
+    if (currentFace() != before) Redraw();
+    return handled;
 }
 
 }  // namespace tarnel

@@ -4,6 +4,7 @@
 #pragma once
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QPushButton>
 #include <QString>
@@ -94,6 +95,19 @@ public:
     bool tooltipActive() const { return m_tip.active; }
     int tooltipDelayMs() const { return m_tip.delayMs; }
 
+    // A button drawn by another widget with PaintFace, which covers it opaquely: Qt does not
+    // repaint a button under an opaque widget, so every change of its look (its pictures, hover,
+    // press, enabling, Redraw) also updates that widget where it covers the button. Null: the
+    // button is drawn by itself.
+    void SetDrawnBy(QWidget* owner) { m_drawnBy = owner; }
+    QWidget* drawnBy() const { return m_drawnBy; }
+    // update(), and the same rectangle of the widget that draws the button, if any.
+    void Redraw();
+    // Draws what the button's own paint draws (its face, caption and over-paint) with another
+    // widget's painter, the button's top left corner at `at`: for a widget that draws many
+    // buttons in one paint. The painter's state is kept. The after-paint hook is not called.
+    void PaintFace(QPainter& painter, QPoint at);
+
     // The face this button shows now.
     PngFace currentFace() const;
     const QImage& pictureOf(PngFace face) const;
@@ -108,6 +122,8 @@ protected:
 
 private:
     void onHover(const QPoint& globalPos);
+    // The button's look with the painter's origin at its top left corner; the face drawn.
+    PngFace paintLook(QPainter& painter);
     void paintCaption(QPainter& painter, PngFace face);
 
     // Indexed by PngFace.
@@ -144,6 +160,7 @@ private:
     } m_tip;
     AfterPaint m_afterPaint;
     OverPaint m_overPaint;
+    QPointer<QWidget> m_drawnBy;
     bool m_faceCacheOn = false;
     qint64 m_faceKey = 0;  // the state picture the face was cut from (its cache key)
     QRect m_faceSource;    // and where
