@@ -17,6 +17,16 @@ namespace {
 
 using IniFileTest = testing::TempDir;
 
+// `text` as a file in UTF-16LE with its byte-order mark.
+std::string Utf16LeWithMark(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t u : text) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    return bytes;
+}
+
 // A skin-like file written by hand: odd spacing, CRLF line ends, a comment, quotes and a
 // section that appears twice.
 const char kSample[] =
@@ -83,12 +93,7 @@ TEST_F(IniFileTest, CutsValuesAt259CharactersNotBytes) {
 TEST_F(IniFileTest, ReadsUtf16LittleEndianWithByteOrderMark) {
     // "[TEXT]\r\nKEY=Grüße 😀\r\n" in UTF-16LE.
     const std::u16string text = u"[TEXT]\r\nKEY=Gr\u00fc\u00dfe \U0001F600\r\n";
-    std::string bytes = "\xFF\xFE";
-    for (char16_t u : text) {
-        bytes += static_cast<char>(u & 0xFF);
-        bytes += static_cast<char>(u >> 8);
-    }
-    put(path("lang.ini"), bytes);
+    put(path("lang.ini"), Utf16LeWithMark(text));
     EXPECT_EQ(IniFile(path("lang.ini")).readString("text", "key", "#Error"),
               "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80");
 }
@@ -202,12 +207,7 @@ TEST_F(IniFileTest, WriteThroughALinkReplacesTheFileItNames) {
 
 TEST_F(IniFileTest, WritingAUtf16FileStoresItAsUtf8) {
     const std::u16string text = u"[A]\r\nname=\u00e9\r\n";
-    std::string bytes = "\xFF\xFE";
-    for (char16_t u : text) {
-        bytes += static_cast<char>(u & 0xFF);
-        bytes += static_cast<char>(u >> 8);
-    }
-    put(path("u.ini"), bytes);
+    put(path("u.ini"), Utf16LeWithMark(text));
     EXPECT_TRUE(IniFile(path("u.ini")).writeString("A", "x", "1"));
     EXPECT_EQ(take(path("u.ini")), "[A]\r\nname=\xC3\xA9\r\nx=1\r\n");
 }
@@ -228,12 +228,7 @@ TEST_F(IniFileTest, AUtf16FileBeginningWithU_FEFFKeepsItsFirstLine) {
     // The first character is a zero-width no-break space, so "[A]" is no section header; written
     // as UTF-8 it must stay so, not become a byte-order mark that the next read drops.
     const std::u16string text = u"\uFEFF[A]\r\nname=1\r\n[B]\r\nk=2\r\n";
-    std::string bytes = "\xFF\xFE";
-    for (char16_t u : text) {
-        bytes += static_cast<char>(u & 0xFF);
-        bytes += static_cast<char>(u >> 8);
-    }
-    put(path("f.ini"), bytes);
+    put(path("f.ini"), Utf16LeWithMark(text));
     const IniFile ini(path("f.ini"));
     ASSERT_EQ(ini.readString("A", "name", "none"), "none");
     EXPECT_TRUE(ini.writeString("B", "x", "3"));
