@@ -56,22 +56,6 @@ constexpr int kWebLinkLimit = 260;
 constexpr const char* kEffectListName = "CONTROL_XGcombox";  // the lighting panel's effect list (1146)
 constexpr int kDeferMs = 20;
 
-// The buttons' state pictures are decoded the first time the window is drawn (shown or
-// grabbed), so a program that stays in the tray never holds them. False when one could not be
-// decoded (`error` names the file).
-bool ShowStatePictures(MainPictures& pictures, KeyboardView& keys, ProfileBar& bar, WindowChrome& chrome,
-                       LightingPanelPort& lighting, QString& error) {
-    if (pictures.decoded()) return true;
-    if (SkinStatus s = pictures.Decode(); !s.ok) {
-        error = s.error;
-        return false;
-    }
-    keys.ShowPictures();
-    bar.ShowPictures(pictures);
-    chrome.ShowPictures(pictures);
-    return lighting.ShowPictures(error);
-}
-
 bool DeferredDuringApply(WindowMessage m) {
     return m == WindowMessage::Prof || m == WindowMessage::Kill || m == WindowMessage::Open ||
            m == WindowMessage::CloseEditors || m == WindowMessage::ApplyPosted;
@@ -157,7 +141,6 @@ bool CTarnelDlg::OnInitDialog() {
     CreateDefault(m_services.context);                                    // 7, 8
     SetApplyPending(0);                                                   // 9
     if (SkinStatus s = m_pictures->Check(skinDir); !s.ok) return fail(s.error);  // 10: decoded when drawn
-    installEventFilter(this);
     std::string link = skinReader()("SCREEN", "Link");              // 11
     m_services.context.paths.webLink = link.empty() ? kDefaultWebLink : link.substr(0, kWebLinkLimit);
     m_keys->Setup(paths.skinMainIni, *m_pictures);                         // 12
@@ -319,25 +302,21 @@ void CTarnelDlg::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+// The buttons' state pictures and the lighting panel's are decoded with the background, the
+// first time the window is drawn (shown or grabbed), so a program that stays in the tray never
+// holds them. One that cannot be decoded ends the program with its name, as at start.
+SkinStatus CTarnelDlg::LoadOwnPictures() {
+    if (m_pictures->decoded()) return {};
+    if (SkinStatus s = m_pictures->Decode(); !s.ok) return s;
+    m_keys->ShowPictures();
+    m_profileBar->ShowPictures(*m_pictures);
+    m_chrome->ShowPictures(*m_pictures);
+    QString error;
+    if (!m_lighting->ShowPictures(error)) return {false, error};
+    return {};
+}
+
 bool CTarnelDlg::eventFilter(QObject* watched, QEvent* event) {
-    // The window itself is watched for its first drawing, the effect list for its keys.
-    if (watched == this && (event->type() == QEvent::Show || event->type() == QEvent::Paint) &&
-        !m_pictures->decoded() && m_initError.isEmpty()) {
-        QString error;
-        if (!ShowStatePictures(*m_pictures, *m_keys, *m_profileBar, *m_chrome, *m_lighting, error)) {
-            // Without them the window cannot draw its buttons: the program says which file it
-            // could not decode and ends, as at start (outside the paint it was found in).
-            m_initError = error;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    ReportSkinFailure(m_initError);
-                    QCoreApplication::exit(kSkinFailureExitCode);
-                },
-                Qt::QueuedConnection);
-        }
-    }
-    if (watched == this) return CBaseDialog::eventFilter(watched, event);
     // The effect list writes the keyboard at every change: arrow keys do not step through it
     // (its list still opens with F4 and is walked with the arrows there).
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {

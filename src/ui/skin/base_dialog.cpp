@@ -194,6 +194,7 @@ SkinStatus CBaseDialog::LoadPictures() {
         status = LoadPicture(m_maskPath, mask);
         if (status.ok) shape = ShapeFromMask(mask, 0xFFFFFF, 0);
     }
+    if (status.ok) status = LoadOwnPictures();
     if (!status.ok) {
         m_skinning = false;
         return status;

@@ -72,7 +72,8 @@ public:
     // LoadPictures().
     SkinStatus SkinInit();
     // Decodes the background, takes the window's shape from the mask (the background itself
-    // when both are one file, decoded once) and drops the mask. Does nothing when already done
+    // when both are one file, decoded once), drops the mask and decodes the dialog's own
+    // pictures (LoadOwnPictures). Does nothing when already done
     // for this showing. Called on the first show or paint; exec() calls it before showing.
     SkinStatus LoadPictures();
     bool picturesLoaded() const { return !m_background.isNull(); }
@@ -86,6 +87,10 @@ protected:
     // Dialog initialisation of each showing; concrete dialogs call the base first and return
     // its result when it is false.
     virtual bool OnInitDialog();
+    // A concrete dialog's own pictures, decoded with the background at the first showing or
+    // drawing (so a dialog that is never shown never decodes them) and handed to its controls.
+    // A failure is the showing's like the background's. The base has none.
+    virtual SkinStatus LoadOwnPictures() { return {}; }
 
     const SkinIniReader& skinReader() const { return m_reader; }
     const QString& skinIni() const { return m_skinIni; }
