@@ -51,8 +51,7 @@ public:
     // window implements it; stand-ins of parts that show no key buttons may leave it empty.
     virtual void ShowKeyColor(int /*controlId*/, unsigned /*colour*/) {}
     // Several key buttons at once (a preview frame). A window may set every overlay first and
-    // update the buttons' joint rectangle once: one simple region repaints far cheaper than a
-    // hundred small ones.
+    // repaint what changed once.
     struct KeyColour {
         int controlId;
         unsigned colour;

@@ -1,6 +1,5 @@
-// A key button that keeps its face as a picture of its own shows the same face as one that cuts
-// it out of the state picture at every paint, through every change of its face: another state
-// picture, another face (disabled, pressed), another origin, another size.
+// Key buttons drawn by another widget's painter (the main window draws all its keys in one
+// paint) look exactly as they draw themselves.
 #include <QPainter>
 #include <QtTest>
 
@@ -11,7 +10,6 @@ using namespace tarnel;
 class TestKeyFaces : public QObject {
     Q_OBJECT
 private slots:
-    void cachedFaceFollowsEveryChange();
     void faceDrawnByAnotherPainterIsTheButtonsOwn();
 };
 
@@ -29,36 +27,6 @@ QImage Face(CPngButton& b) { return b.grab().toImage().convertToFormat(QImage::F
 
 }  // namespace
 
-void TestKeyFaces::cachedFaceFollowsEveryChange() {
-    const QImage a = Picture(1), b = Picture(2), c = Picture(3), d = Picture(4);
-    CPngButton cached, plain;
-    cached.SetFaceCache(true);
-    struct Step {
-        const char* what;
-        std::function<void(CPngButton&)> change;
-    };
-    const std::vector<Step> steps = {
-        {"first face", [&](CPngButton& k) { k.resize(30, 20); k.SetImages(11, 21, a, b, c, d, a, false); }},
-        {"the same again", [](CPngButton&) {}},
-        {"another normal picture", [&](CPngButton& k) { k.SetStateImages(b, a, c, d, a, false); }},
-        {"disabled", [](CPngButton& k) { k.setEnabled(false); }},
-        {"enabled, pressed", [](CPngButton& k) { k.setEnabled(true); k.setDown(true); }},
-        {"another origin", [&](CPngButton& k) { k.SetImages(51, 31, a, b, c, d, a, false); }},
-        {"another size", [](CPngButton& k) { k.resize(44, 26); }},
-        {"a face reaching past the picture (drawn uncached)", [&](CPngButton& k) { k.SetImages(190, 110, a, b, c, d, a, false); }},
-    };
-    for (const Step& step : steps) {
-        step.change(cached);
-        step.change(plain);
-        QVERIFY2(Face(cached) == Face(plain), step.what);
-    }
-    // The faces really changed along the way (the comparison is not of two blank buttons).
-    cached.SetImages(11, 21, a, b, c, d, a, false);
-    const QImage first = Face(cached);
-    cached.SetStateImages(b, a, c, d, a, false);
-    QVERIFY(Face(cached) != first);
-}
-
 // A widget that draws many buttons in one paint gets, for each, exactly what the button's own
 // paint draws: face, caption cut at the button's edges, the over-paint; and its painter comes
 // back as it was given (the over-paint's antialiasing and brush do not reach the next button).
@@ -67,7 +35,6 @@ void TestKeyFaces::faceDrawnByAnotherPainterIsTheButtonsOwn() {
     CPngButton first, second;
     for (CPngButton* k : {&first, &second}) {
         k->resize(40, 24);
-        k->SetFaceCache(true);
         k->SetOverPaint([](QPainter& p, const CPngButton& button) {
             p.fillRect(QRect(3, 3, button.width() - 6, button.height() - 6), QColor(255, 0, 0, 70));
             p.setRenderHint(QPainter::Antialiasing);

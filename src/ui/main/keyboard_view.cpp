@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "model/key_table.h"
 #include "storage/lang_text.h"
@@ -35,36 +37,214 @@ std::string skinKeyOf(int controlId) {
     return skinNameOfControl(controlId);
 }
 
+// The light along a key's foot in its lighting colour, in the key's coordinates: a bar with a
+// glow fading above it.
+QRect lightStrip(const QSize& key) { return QRect(6, key.height() - 10, key.width() - 12, 6); }
+
+// The light is drawn from one small picture written here for the colour: one drawing call per
+// key (a preview frame draws a hundred lights; a call per glow row cost more than the pixels).
+// Drawn only on the UI thread.
+void paintLight(QPainter& painter, const QRect& strip, std::uint32_t colour) {
+    static constexpr int kRowAlpha[6] = {35, 80, 140, 255, 255, 255};
+    static QImage light;
+    if (light.width() < strip.width() || light.height() != 6)
+        light = QImage(std::max(strip.width(), 64), 6, QImage::Format_ARGB32_Premultiplied);
+    const QColor c = ToQColor(colour);
+    for (int row = 0; row < 6; ++row) {
+        const QRgb pixel = qPremultiply(qRgba(c.red(), c.green(), c.blue(), kRowAlpha[row]));
+        auto* line = reinterpret_cast<QRgb*>(light.scanLine(row));
+        std::fill_n(line, strip.width(), pixel);
+    }
+    painter.drawImage(strip.topLeft(), light, QRect(0, 0, strip.width(), 6));
+}
+
 }  // namespace
 
 // Opaque over its whole rectangle, so Qt neither draws the dialog's background under it nor
 // sends the buttons beneath it a paint of their own.
-class KeySurface : public QWidget {
+//
+// What it shows is kept as one picture, the base: the dialog's background with every button's
+// face, without the lighting strips. The base is drawn anew only where a button's look changed;
+// a paint copies it and draws the strips over it. The strips lie in rows (a band: strips at the
+// same height, a few pixels apart), so a preview frame repaints a handful of thin rectangles
+// instead of the whole keyboard: the copying of the keyboard's pixels twenty times a second cost
+// more than all the rest of the preview.
+class KeySurface : public ButtonCanvas {
 public:
-    KeySurface(CBaseDialog& window, const std::vector<CPngButton*>& buttons)
-        : QWidget(&window), m_window(window), m_buttons(buttons) {
+    KeySurface(CBaseDialog& window, KeyboardView& view) : ButtonCanvas(&window), m_window(window), m_view(view) {
         setObjectName(QStringLiteral("keySurface"));
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
     }
 
+    void ButtonChanged(const CPngButton& button, bool placeChanged) override {
+        if (placeChanged) {
+            m_bandsPlaced = false;
+            m_baseDirty = rect();
+            update();
+            return;
+        }
+        const QRect place(mapFrom(window(), button.mapTo(window(), QPoint(0, 0))), button.size());
+        m_baseDirty |= place;
+        update(place);
+    }
+
+    // The strip of the view's button `made` (its index among the buttons made) is to be drawn
+    // anew; FlushLights updates the bands of the strips marked since the last flush.
+    void MarkLight(std::size_t made) {
+        placeBands();
+        const int band = m_bandOf[made];
+        if (band < 0 || m_bandMarked[size_t(band)]) return;
+        m_bandMarked[size_t(band)] = true;
+        m_marked.push_back(band);
+    }
+    void FlushLights() {
+        if (m_marked.empty()) return;
+        // One region for the window's bookkeeping, made at once: the bands are in order of
+        // height and then from left to right, so unless two rows overlap they are already the
+        // region's own rows of rectangles.
+        std::sort(m_marked.begin(), m_marked.end());
+        std::vector<QRect>& rects = m_flushRects;
+        rects.clear();
+        bool rows = true;
+        for (int band : m_marked) {
+            m_bandMarked[size_t(band)] = false;
+            const QRect& r = m_bands[size_t(band)].area;
+            if (!rects.empty()) {
+                const QRect& last = rects.back();
+                const bool sameRow = last.top() == r.top() && last.height() == r.height() && last.right() < r.left();
+                if (!sameRow && last.bottom() >= r.top()) rows = false;
+            }
+            rects.push_back(r);
+        }
+        m_marked.clear();
+        QRegion region;
+        if (rows)
+            region.setRects(rects.data(), int(rects.size()));
+        else
+            for (const QRect& r : rects) region += r;
+        update(region);
+    }
+
 protected:
     void paintEvent(QPaintEvent* event) override {
-        const QRect area = event->rect();
+        refreshBase();
         QPainter painter(this);
+        const qreal ratio = m_base.devicePixelRatio();
+        for (const QRect& area : event->region())
+            painter.drawImage(area, m_base,
+                              QRect((QPointF(area.topLeft()) * ratio).toPoint(), (QSizeF(area.size()) * ratio).toSize()));
+        placeBands();
+        const QRect bounds = event->rect();
+        for (const Band& band : m_bands) {
+            if (!band.area.intersects(bounds) || !event->region().intersects(band.area)) continue;
+            for (const auto& [made, strip] : band.strips) {
+                const auto colour = m_view.m_overlay[size_t(m_view.m_madeIds[made] - m_view.m_firstId)];
+                if (colour && m_view.m_made[made]->isVisible()) paintLight(painter, strip, *colour);
+            }
+        }
+    }
+
+    void resizeEvent(QResizeEvent*) override {
+        m_bandsPlaced = false;
+        m_baseDirty = rect();
+    }
+
+private:
+    // Draws the base anew where it is out of date: everywhere at the first paint and after the
+    // dialog's background or the surface's size changed, else where buttons changed their look.
+    void refreshBase() {
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (m_base.size() != pixels || m_base.devicePixelRatio() != ratio) {
+            m_base = QImage(pixels, QImage::Format_RGB32);
+            m_base.setDevicePixelRatio(ratio);
+            m_baseDirty = rect();
+        }
         const QImage& background = m_window.background();
-        if (!background.isNull()) painter.drawImage(area.topLeft(), background, area.translated(pos()));
-        for (CPngButton* button : m_buttons) {
+        if (background.cacheKey() != m_backgroundKey) {
+            m_backgroundKey = background.cacheKey();
+            m_baseDirty = rect();
+        }
+        if (m_baseDirty.isEmpty()) return;
+        QPainter painter(&m_base);
+        painter.setClipRegion(m_baseDirty);
+        const QRect area = m_baseDirty.boundingRect();
+        if (background.isNull())
+            painter.fillRect(area, palette().window());
+        else
+            painter.drawImage(area.topLeft(), background, area.translated(pos()));
+        m_view.m_lightsInFaces = false;
+        for (CPngButton* button : m_view.m_made) {
             if (!button->isVisible()) continue;
             const QRect place = button->geometry().translated(-pos());
             if (place.intersects(area)) button->PaintFace(painter, place.topLeft());
         }
+        m_view.m_lightsInFaces = true;
+        m_baseDirty = QRegion();
     }
 
-private:
+    // Strips at the same height share a band, unless a widget drawn over the surface (the arrows
+    // between the G keys and the D keys, say) lies between them: a frame then does not draw it
+    // again.
+    void placeBands() {
+        if (m_bandsPlaced) return;
+        m_bandsPlaced = true;
+        const std::vector<CPngButton*>& made = m_view.m_made;
+        std::vector<std::pair<QRect, std::size_t>> strips;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            strips.emplace_back(lightStrip(made[i]->size()).translated(made[i]->pos() - pos()), i);
+        std::sort(strips.begin(), strips.end(), [](const auto& a, const auto& b) {
+            return std::tuple(a.first.top(), a.first.height(), a.first.left()) <
+                   std::tuple(b.first.top(), b.first.height(), b.first.left());
+        });
+        std::vector<QRect> above;
+        const QObjectList& siblings = parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+            const auto* widget = qobject_cast<const QWidget*>(siblings[i]);
+            if (widget && !widget->isWindow() && widget->geometry().intersects(geometry()))
+                above.push_back(widget->geometry().translated(-pos()));
+        }
+        auto clear = [&](const QRect& area) {
+            return std::none_of(above.begin(), above.end(), [&](const QRect& w) { return w.intersects(area); });
+        };
+        m_bands.clear();
+        m_bandOf.assign(made.size(), -1);
+        for (const auto& [strip, index] : strips) {
+            if (strip.isEmpty()) continue;
+            Band* band = m_bands.empty() ? nullptr : &m_bands.back();
+            if (!band || band->area.top() != strip.top() || band->area.height() != strip.height() ||
+                !clear(band->area | strip)) {
+                m_bands.push_back(Band{strip, {}});
+                band = &m_bands.back();
+            }
+            band->area |= strip;
+            band->strips.emplace_back(index, strip);
+            m_bandOf[index] = int(m_bands.size()) - 1;
+        }
+        m_bandMarked.assign(m_bands.size(), false);
+        m_marked.clear();
+    }
+
+    // A row of strips, each with its button (index among the view's buttons), in the surface's
+    // coordinates.
+    struct Band {
+        QRect area;
+        std::vector<std::pair<std::size_t, QRect>> strips;
+    };
+
     CBaseDialog& m_window;
-    const std::vector<CPngButton*>& m_buttons;
+    KeyboardView& m_view;
+    QImage m_base;
+    QRegion m_baseDirty;
+    qint64 m_backgroundKey = -1;
+    bool m_bandsPlaced = false;
+    std::vector<Band> m_bands;
+    std::vector<int> m_bandOf;  // by index among the view's buttons; -1: no strip
+    std::vector<bool> m_bandMarked;
+    std::vector<int> m_marked;
+    std::vector<QRect> m_flushRects;
 };
 
 KeyboardView::KeyboardView(QWidget& window) {
@@ -80,9 +260,14 @@ KeyboardView::KeyboardView(QWidget& window) {
         lock->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     m_firstId = m_buttons.begin()->first;
-    m_overlay.assign(size_t(m_buttons.rbegin()->first - m_firstId + 1), std::nullopt);
+    const std::size_t ids = size_t(m_buttons.rbegin()->first - m_firstId + 1);
+    m_overlay.assign(ids, std::nullopt);
+    m_madeIndex.assign(ids, -1);
+    for (std::size_t i = 0; i < m_madeIds.size(); ++i) m_madeIndex[size_t(m_madeIds[i] - m_firstId)] = int(i);
+    m_isKey.assign(ids, false);
+    for (int id : m_keyOrder) m_isKey[size_t(id - m_firstId)] = true;
     if (auto* dialog = qobject_cast<CBaseDialog*>(&window)) {
-        m_surface = new KeySurface(*dialog, m_made);
+        m_surface = new KeySurface(*dialog, *this);
         for (CPngButton* button : m_made) button->SetDrawnBy(m_surface);
     }
 }
@@ -96,28 +281,22 @@ CPngButton* KeyboardView::make(QWidget& window, int controlId, const QString& na
     button->setAccessibleName(name);
     m_buttons[controlId] = button;
     m_made.push_back(button);
+    m_madeIds.push_back(controlId);
     decorate(*button, controlId);
     const bool isLock = controlId >= kLockControls[0] && controlId <= kLockControls[3];
     if (!isLock) connect(button, &QPushButton::clicked, this, [this, controlId] { emit keyClicked(controlId); });
     return button;
 }
 
-// The overlay colour fills the key's face under a translucent veil with a bar along its foot;
-// an assigned key carries a dot in its top right corner. Drawn with the button's own painter; the
-// fills lie on whole pixels, so only the dot needs antialiasing.
+// The overlay colour is a strip along the key's foot; an assigned key carries a dot in its top
+// right corner. Drawn with the button's own painter; the strip lies on whole pixels, so only the
+// dot needs antialiasing. The surface draws the strips itself (m_lightsInFaces off while it
+// draws the faces).
 void KeyboardView::decorate(CPngButton& button, int controlId) {
-    button.SetFaceCache(true);  // redrawn at every step of the lighting preview
     button.SetOverPaint([this, controlId](QPainter& p, const CPngButton& b) {
         const auto colour = overlayColour(controlId);
-        const bool mark = assigned(controlId);
-        if (colour) {
-            QColor c = ToQColor(*colour);
-            c.setAlpha(70);
-            p.fillRect(QRect(3, 3, b.width() - 6, b.height() - 6), c);
-            c.setAlpha(255);
-            p.fillRect(QRect(6, b.height() - 7, b.width() - 12, 3), c);
-        }
-        if (mark) {
+        if (colour && m_lightsInFaces) paintLight(p, lightStrip(b.size()), *colour);
+        if (assigned(controlId)) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0x3D, 0x8B, 0xFD));
@@ -134,15 +313,6 @@ void KeyboardView::Setup(const std::string& skinIni, const MainPictures& picture
         m_selected[id] = false;
     }
     placeSurface();
-}
-
-void KeyboardView::UpdateArea(QWidget& window, const QRect& area) {
-    // An update of the window alone would not reach the surface: Qt leaves out what an opaque
-    // child covers.
-    if (m_surface)
-        m_surface->update(area.translated(-m_surface->pos()));
-    else
-        window.update(area);
 }
 
 void KeyboardView::placeSurface() {
@@ -239,21 +409,35 @@ void KeyboardView::PaintKeys(const KeyColorTable& colors) {
     for (int id : m_keyOrder) {
         const int led = ledOf(id);
         if (led < 0 || led >= kKeyColorPositions) continue;  // 3 * 169 + 2 < 512
-        m_overlay[size_t(id - m_firstId)] = MakeColor(colors[3 * led], colors[3 * led + 1], colors[3 * led + 2]);
-        m_buttons[id]->Redraw();
+        setLight(id, MakeColor(colors[3 * led], colors[3 * led + 1], colors[3 * led + 2]));
     }
+    FlushLights();
 }
 
-CPngButton* KeyboardView::SetOverlay(int controlId, std::uint32_t colour) {
-    const auto it = m_buttons.find(controlId);
-    if (it == m_buttons.end()) return nullptr;
-    m_overlay[size_t(controlId - m_firstId)] = colour;
-    return it->second;
+bool KeyboardView::SetLight(int controlId, std::uint32_t colour) {
+    const int index = controlId - m_firstId;
+    if (index < 0 || index >= int(m_isKey.size()) || !m_isKey[size_t(index)]) return false;
+    setLight(controlId, colour);
+    return true;
+}
+
+void KeyboardView::setLight(int controlId, std::optional<std::uint32_t> colour) {
+    const std::size_t index = size_t(controlId - m_firstId);
+    m_overlay[index] = colour;
+    const std::size_t made = size_t(m_madeIndex[index]);
+    if (m_surface)
+        m_surface->MarkLight(made);
+    else
+        m_made[made]->update(lightStrip(m_made[made]->size()));
+}
+
+void KeyboardView::FlushLights() {
+    if (m_surface) m_surface->FlushLights();
 }
 
 void KeyboardView::ResetKeys() {
-    std::fill(m_overlay.begin(), m_overlay.end(), std::nullopt);
-    for (int id : m_keyOrder) m_buttons[id]->Redraw();
+    for (int id : m_keyOrder) setLight(id, std::nullopt);
+    FlushLights();
 }
 
 std::optional<std::uint32_t> KeyboardView::overlayColour(int controlId) const {

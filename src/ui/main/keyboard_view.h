@@ -4,11 +4,12 @@
 // overlay colour (the key's lighting colour) and the selected look while it is being edited.
 //
 // In a skinned dialog the buttons are not drawn one by one: a surface over them, which the mouse
-// passes through, draws the dialog's background and every button's face and overlay in one
-// paint (the lighting preview redraws all the keys twenty times a second, and a paint of each of
-// some 130 buttons cost more than their pixels). The buttons still take input, focus, hovering,
-// tooltips and accessibility; a change of a button's look (CPngButton::Redraw, hover, press,
-// enabling) repaints the surface over it, which draws the button's current face.
+// passes through, draws the dialog's background and every button's face and lighting strip in
+// one paint (the lighting preview changes all the keys twenty times a second, and a paint of
+// each of some 130 buttons cost more than their pixels). The buttons still take input, focus,
+// hovering, tooltips and accessibility; a change of a button's look (CPngButton::Redraw, hover,
+// press, enabling) repaints the surface over it, which draws the button's current face, and a
+// change of a lighting colour repaints only the strips.
 #pragma once
 #include <QObject>
 #include <QPointer>
@@ -74,16 +75,14 @@ public:
     bool selected(int controlId) const;
 
     // Each matrix key in the colour of its LED position, the G keys in position 125's and Fn in
-    // position 116's; ResetKeys drops every overlay colour.
+    // position 116's; ResetKeys drops every overlay colour. Both repaint the strips.
     void PaintKeys(const KeyColorTable& colors);
-    // One key's overlay colour, without redrawing it (the caller updates the buttons it
-    // changed, one by one or as one region): the key's button, nullptr for a control that is no
-    // key button.
-    CPngButton* SetOverlay(int controlId, std::uint32_t colour);
     void ResetKeys();
-    // Repaints `area` (in `window`'s coordinates, the window the view was made on) with the keys
-    // inside it: one update for many buttons whose overlay changed.
-    void UpdateArea(QWidget& window, const QRect& area);
+    // One key's overlay colour (its lighting colour, a strip along the key's foot); false for a
+    // control that is no key button. The strips are repainted by FlushLights: many keys changed
+    // in one frame cost one update of a few thin rows.
+    bool SetLight(int controlId, std::uint32_t colour);
+    void FlushLights();
     std::optional<std::uint32_t> overlayColour(int controlId) const;
 
     // Flip 0: F1..F4 enabled, D1..D6 disabled; flip 1 the reverse.
@@ -94,7 +93,10 @@ signals:
     void keyClicked(int controlId);
 
 private:
+    friend class KeySurface;
+
     CPngButton* make(QWidget& window, int controlId, const QString& name);
+    void setLight(int controlId, std::optional<std::uint32_t> colour);
     void decorate(CPngButton& button, int controlId);
     void showLook(CPngButton& button, bool selected) const;
 
@@ -102,8 +104,14 @@ private:
     void placeSurface();
 
     std::map<int, CPngButton*> m_buttons;
-    // The buttons in the order they were made (their stacking order).
+    // The buttons in the order they were made (their stacking order), their control ids, and
+    // by control id - m_firstId their index in it (-1: none).
     std::vector<CPngButton*> m_made;
+    std::vector<int> m_madeIds;
+    std::vector<int> m_madeIndex;
+    std::vector<bool> m_isKey;  // by control id - m_firstId: a key button (G keys, matrix keys, Fn)
+    // The strips are drawn with the faces (off while the surface draws faces without them).
+    bool m_lightsInFaces = true;
     // Draws every button in one paint; null when the window is not a skinned dialog.
     QPointer<KeySurface> m_surface;
     std::vector<int> m_keyOrder;

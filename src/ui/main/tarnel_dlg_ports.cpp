@@ -44,19 +44,13 @@ void CTarnelDlg::RepaintKeys() {
 void CTarnelDlg::ResetKeyButtons() { m_keys->ResetKeys(); }
 
 void CTarnelDlg::ShowKeyColor(int controlId, unsigned colour) {
-    if (CPngButton* button = m_keys->SetOverlay(controlId, colour)) button->Redraw();
+    if (m_keys->SetLight(controlId, colour)) m_keys->FlushLights();
 }
 
-// A preview frame: every overlay first, then one update of the changed keys' joint rectangle,
-// which repaints the buttons inside it at once instead of a hundred small regions (each small
-// region costs more in the window's bookkeeping than the pixels between the keys).
+// A preview frame: every colour first, then one repaint of the strips that changed.
 void CTarnelDlg::ShowKeyColors(const KeyColour* keys, int count) {
-    QRect joint;
-    for (int i = 0; i < count; ++i)
-        if (CPngButton* button = m_keys->SetOverlay(keys[i].controlId, keys[i].colour))
-            joint |= button->parentWidget() == this ? button->geometry()
-                                                     : QRect(button->mapTo(this, QPoint(0, 0)), button->size());
-    if (!joint.isEmpty()) m_keys->UpdateArea(*this, joint);
+    for (int i = 0; i < count; ++i) m_keys->SetLight(keys[i].controlId, keys[i].colour);
+    m_keys->FlushLights();
 }
 
 void CTarnelDlg::ShowReportRate(int choice) { m_profileBar->ShowReportRate(choice); }

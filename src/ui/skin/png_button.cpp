@@ -138,9 +138,7 @@ void CPngButton::SetTooltip(const QString& text, bool activate) {
 
 void CPngButton::Redraw() {
     update();
-    if (!m_drawnBy) return;
-    QWidget* top = window();
-    m_drawnBy->update(QRect(m_drawnBy->mapFrom(top, mapTo(top, QPoint(0, 0))), size()));
+    if (m_drawnBy) m_drawnBy->ButtonChanged(*this, false);
 }
 
 void CPngButton::SetAfterPaint(AfterPaint hook) { m_afterPaint = std::move(hook); }
@@ -180,15 +178,7 @@ PngFace CPngButton::paintLook(QPainter& painter) {
         // The face starts one pixel up and to the left of the origin.
         const QImage& picture = pictureOf(face);
         const QRect source(m_origin - QPoint(1, 1), size());
-        if (!picture.isNull() && m_faceCacheOn && picture.rect().contains(source)) {
-            if (m_faceKey != picture.cacheKey() || m_faceSource != source) {
-                m_face = picture.copy(source);
-                m_faceKey = picture.cacheKey();
-                m_faceSource = source;
-            }
-            painter.drawImage(QPoint(0, 0), m_face);
-        } else if (!picture.isNull())
-            painter.drawImage(QPoint(0, 0), picture, source);
+        if (!picture.isNull()) painter.drawImage(QPoint(0, 0), picture, source);
     }
     if (m_captionOn) paintCaption(painter, face);
     if (m_overPaint) m_overPaint(painter, *this);
@@ -260,7 +250,16 @@ bool CPngButton::event(QEvent* event) {
     // Pressing, releasing, enabling and disabling change the face inside Qt's own handling.
     const PngFace before = currentFace();
     const bool handled = QPushButton::event(event);
-    if (currentFace() != before) Redraw();
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        if (m_drawnBy) m_drawnBy->ButtonChanged(*this, true);
+        break;
+    default:
+        if (currentFace() != before) Redraw();
+    }
     return handled;
 }
 

@@ -38,6 +38,17 @@ int CaptionColourIndex(PngFace face);
 // 0x4, bottom 0x8, word break 0x10, single line 0x20).
 int CaptionAlignment(int textFormat);
 
+class CPngButton;
+
+// A widget that draws buttons in its own paint (CPngButton::SetDrawnBy).
+class ButtonCanvas : public QWidget {
+public:
+    using QWidget::QWidget;
+    // The look of `button` changed (its pictures, hover, press, enabling, Redraw): its rectangle
+    // is to be drawn anew. `placeChanged`: it was moved, resized, shown or hidden.
+    virtual void ButtonChanged(const CPngButton& button, bool placeChanged) = 0;
+};
+
 class CPngButton : public QPushButton {
     Q_OBJECT
 public:
@@ -70,11 +81,6 @@ public:
     void SetTooltip(const QString& text, bool activate);
     void SetAfterPaint(AfterPaint hook);
     void SetOverPaint(OverPaint hook);
-    // Keeps the face it shows as a small picture of its own instead of cutting it out of the
-    // full-dialog state picture at every paint: for buttons redrawn many times a second (the
-    // keys under the lighting preview). The copy is taken again when the picture, the origin or
-    // the size changes; it costs the face's pixels in memory.
-    void SetFaceCache(bool on) { m_faceCacheOn = on; }
 
     QPoint origin() const { return m_origin; }
     bool hovering() const { return m_hovering; }
@@ -97,11 +103,11 @@ public:
 
     // A button drawn by another widget with PaintFace, which covers it opaquely: Qt does not
     // repaint a button under an opaque widget, so every change of its look (its pictures, hover,
-    // press, enabling, Redraw) also updates that widget where it covers the button. Null: the
-    // button is drawn by itself.
-    void SetDrawnBy(QWidget* owner) { m_drawnBy = owner; }
-    QWidget* drawnBy() const { return m_drawnBy; }
-    // update(), and the same rectangle of the widget that draws the button, if any.
+    // press, enabling, Redraw) and of its place is told to that widget. Null: the button is drawn
+    // by itself.
+    void SetDrawnBy(ButtonCanvas* owner) { m_drawnBy = owner; }
+    ButtonCanvas* drawnBy() const { return m_drawnBy; }
+    // update(), and tells the widget that draws the button, if any.
     void Redraw();
     // Draws what the button's own paint draws (its face, caption and over-paint) with another
     // widget's painter, the button's top left corner at `at`: for a widget that draws many
@@ -160,11 +166,7 @@ private:
     } m_tip;
     AfterPaint m_afterPaint;
     OverPaint m_overPaint;
-    QPointer<QWidget> m_drawnBy;
-    bool m_faceCacheOn = false;
-    qint64 m_faceKey = 0;  // the state picture the face was cut from (its cache key)
-    QRect m_faceSource;    // and where
-    QImage m_face;
+    QPointer<ButtonCanvas> m_drawnBy;
 };
 
 }  // namespace tarnel
