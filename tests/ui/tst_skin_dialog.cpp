@@ -3,6 +3,8 @@
 // a picture is missing or broken.
 #include <QApplication>
 #include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 #include <memory>
 
 #include "ui/skin/base_dialog.h"
+#include "ui/skin/picture_header.h"
 
 using namespace tarnel;
 
@@ -41,6 +44,91 @@ SkinIniReader iniOf(std::map<std::string, std::string> values) {
 // The smallest GIF: one white pixel (Qt reads GIF but cannot write it).
 const QByteArray kOnePixelGif = QByteArray::fromHex(
     "47494638396101000100800000ffffff0000002c00000000010001000002024401003b");
+
+
+QByteArray encoded(const QImage& img, const char* format, bool progressive = false) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(img)) qFatal("cannot encode a %s fixture", format);
+    return bytes;
+}
+
+// JPEG segments: a marker with its body; where a marker's segment starts (-1: none before the
+// first scan).
+QByteArray jpegSegment(int marker, const QByteArray& body) {
+    QByteArray s("\xFF");
+    s += char(marker);
+    s += char((body.size() + 2) >> 8);
+    s += char((body.size() + 2) & 0xFF);
+    return s + body;
+}
+int jpegSegmentAt(const QByteArray& jpeg, int marker) {
+    for (int at = 2; at + 4 <= jpeg.size();) {
+        const int m = uchar(jpeg[at + 1]);
+        if (m == marker) return at;
+        if (m == 0xDA) return -1;
+        at += 2 + (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]));
+    }
+    return -1;
+}
+QByteArray patched(QByteArray bytes, int at, QByteArray with) {
+    bytes.replace(at, with.size(), with);
+    return bytes;
+}
+
+// PNG chunks carry a CRC-32 of their name and data; a patched chunk gets its CRC again.
+quint32 crc32(const QByteArray& data) {
+    quint32 c = 0xFFFFFFFFu;
+    for (char ch : data) {
+        c ^= uchar(ch);
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+QByteArray pngWithByte(QByteArray png, int offsetInIhdr, char value) {
+    png[16 + offsetInIhdr] = value;  // IHDR's data starts after the signature, length and name
+    const quint32 crc = crc32(png.mid(12, 17));
+    for (int i = 0; i < 4; ++i) png[29 + i] = char(crc >> (24 - 8 * i));
+    return png;
+}
+QByteArray pngWithoutChunk(const QByteArray& png, const char* name) {
+    for (int at = 8; at + 8 <= png.size();) {
+        const int length = int(quint32(uchar(png[at])) << 24 | uchar(png[at + 1]) << 16 | uchar(png[at + 2]) << 8 | uchar(png[at + 3]));
+        if (png.mid(at + 4, 4) == name) return png.left(at) + png.mid(at + 12 + length);
+        at += 12 + length;
+    }
+    return png;
+}
+
+// BMP information headers other than Qt's own (which writes the 40-byte one).
+QByteArray bmpWithInfoHeader(int headerSize, qint32 width, qint32 height, quint16 bits, quint32 compression) {
+    QByteArray info(headerSize, '\0');
+    auto put = [&](int at, quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i) info[at + i] = char(v >> (8 * i));
+    };
+    put(0, quint32(headerSize), 4);
+    if (headerSize == 12) {
+        put(4, quint16(width), 2);
+        put(6, quint16(height), 2);
+        put(8, 1, 2);
+        put(10, bits, 2);
+    } else {
+        put(4, quint32(width), 4);
+        put(8, quint32(height), 4);
+        put(12, 1, 2);
+        put(14, bits, 2);
+        put(16, compression, 4);
+    }
+    const int rowBytes = ((qAbs(width) * bits + 31) / 32) * 4;
+    const QByteArray pixels(rowBytes * qAbs(height), '\x40');
+    QByteArray file("BM");
+    const quint32 total = quint32(14 + headerSize + pixels.size()), offset = quint32(14 + headerSize);
+    for (quint32 v : {total, 0u, offset}) file += QByteArray(reinterpret_cast<const char*>(&v), 4);
+    return file + info + pixels;
+}
 
 }  // namespace
 
@@ -134,6 +222,11 @@ private slots:
         QVERIFY(gif.open(QIODevice::WriteOnly) && gif.write(kOnePixelGif) == kOnePixelGif.size());
         gif.close();
         QTest::newRow("gif") << gif.fileName() << QSize(1, 1);
+        QTest::newRow("png") << put("p.png", solid(3, 7, qRgb(1, 2, 3))) << QSize(3, 7);
+        QFile misnamed(dir.filePath("png.jpg"));
+        QVERIFY(misnamed.open(QIODevice::WriteOnly) && misnamed.write(encoded(solid(4, 2, qRgb(1, 2, 3)), "PNG")) > 0);
+        misnamed.close();
+        QTest::newRow("png named .jpg") << misnamed.fileName() << QSize(4, 2);
     }
 
     void loadPicture() {
@@ -143,6 +236,99 @@ private slots:
         const SkinStatus status = LoadPicture(file, img);
         QVERIFY2(status.ok, qPrintable(status.error));
         QCOMPARE(img.size(), size);
+    }
+
+    // The header check at start reads the skins' formats itself, without Qt's image plugins. For
+    // each file it must come to Qt's reader's verdict (readable, with a non-empty size) and size;
+    // it answers by itself for the files the skins use, and leaves the rest to Qt.
+    void headerCheckAgreesWithQtReader_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("answeredWithoutQt");
+
+        QImage colour = solid(37, 21, qRgb(200, 40, 10));
+        const QByteArray jpeg = encoded(colour, "JPEG");
+        const int sof = jpegSegmentAt(jpeg, 0xC0), dqt = jpegSegmentAt(jpeg, 0xDB), dht = jpegSegmentAt(jpeg, 0xC4);
+        QVERIFY(sof > 0 && dqt > 0 && dht > 0);
+        const QByteArray exif = jpegSegment(0xE1, QByteArray("Exif\0\0", 6) + QByteArray(3000, 'x'));
+        QTest::newRow("jpeg") << jpeg << true;
+        QTest::newRow("jpeg progressive") << encoded(colour, "JPEG", true) << true;
+        QTest::newRow("jpeg grey") << encoded(colour.convertToFormat(QImage::Format_Grayscale8), "JPEG") << true;
+        QTest::newRow("jpeg with exif and a comment first")
+            << jpeg.left(2) + exif + jpegSegment(0xFE, "made here") + jpeg.mid(2) << true;
+        QTest::newRow("jpeg with fill bytes") << jpeg.left(sof) + "\xFF\xFF" + jpeg.mid(sof) << true;
+        QTest::newRow("jpeg cut after its frame") << jpeg.left(sof + 19) << false;
+        QTest::newRow("jpeg cut inside a segment") << jpeg.left(dqt + 20) << false;
+        QTest::newRow("jpeg only its start") << jpeg.left(2) << false;
+        QTest::newRow("jpeg width 0") << patched(jpeg, sof + 7, QByteArray(2, '\0')) << false;
+        QTest::newRow("jpeg height 0") << patched(jpeg, sof + 5, QByteArray(2, '\0')) << false;
+        QTest::newRow("jpeg 12-bit samples") << patched(jpeg, sof + 4, "\x0C") << false;
+        QTest::newRow("jpeg lossless frame") << patched(jpeg, sof + 1, "\xC3") << false;
+        QTest::newRow("jpeg hierarchical frame") << patched(jpeg, sof + 1, "\xC5") << false;
+        QTest::newRow("jpeg sampling factor 0") << patched(jpeg, sof + 11, "\x01") << false;
+        QTest::newRow("jpeg end before its frame") << jpeg.left(sof) + "\xFF\xD9" << false;
+        QTest::newRow("jpeg scan without frame")
+            << jpeg.left(sof) + jpeg.mid(sof + 2 + (uchar(jpeg[sof + 2]) << 8 | uchar(jpeg[sof + 3]))) << false;
+        QTest::newRow("jpeg two frames") << jpeg.left(sof) + jpeg.mid(sof, 19) + jpeg.mid(sof) << false;
+        QTest::newRow("jpeg quantisation table 5") << patched(jpeg, dqt + 4, "\x05") << false;
+        QTest::newRow("jpeg huffman counts past 256") << patched(jpeg, dht + 5, "\xFF\xFF") << false;
+        QTest::newRow("jpeg bytes between segments") << jpeg.left(sof) + "ab" + jpeg.mid(sof) << false;
+
+        const QByteArray bmp = encoded(colour, "BMP");
+        QTest::newRow("bmp 24-bit") << bmp << true;
+        QTest::newRow("bmp 8-bit") << encoded(colour.convertToFormat(QImage::Format_Indexed8), "BMP") << true;
+        QTest::newRow("bmp 1-bit") << encoded(colour.convertToFormat(QImage::Format_Mono), "BMP") << true;
+        QTest::newRow("bmp 32-bit") << encoded(colour.convertToFormat(QImage::Format_ARGB32), "BMP") << true;
+        QTest::newRow("bmp core header") << bmpWithInfoHeader(12, 9, 5, 24, 0) << true;
+        QTest::newRow("bmp v4 header") << bmpWithInfoHeader(108, 9, 5, 24, 0) << true;
+        QTest::newRow("bmp v5 header") << bmpWithInfoHeader(124, 9, 5, 24, 0) << true;
+        QTest::newRow("bmp rle8") << bmpWithInfoHeader(40, 9, 5, 8, 1) << true;
+        QTest::newRow("bmp top-down") << bmpWithInfoHeader(40, 9, -5, 24, 0) << false;
+        QTest::newRow("bmp OS2 header") << bmpWithInfoHeader(64, 9, 5, 24, 0) << false;
+        QTest::newRow("bmp width 0") << bmpWithInfoHeader(40, 0, 5, 24, 0) << false;
+        QTest::newRow("bmp height 0") << bmpWithInfoHeader(40, 9, 0, 24, 0) << false;
+        QTest::newRow("bmp 7 bits") << bmpWithInfoHeader(40, 9, 5, 7, 0) << false;
+        QTest::newRow("bmp rle8 at 24 bits") << bmpWithInfoHeader(40, 9, 5, 24, 1) << false;
+        QTest::newRow("bmp two planes") << patched(bmp, 26, "\x02") << false;
+        QTest::newRow("bmp past 16384 squared") << bmpWithInfoHeader(40, 20000, 20000, 1, 0).left(100) << false;
+        QTest::newRow("bmp cut in its header") << bmp.left(30) << false;
+
+        const QByteArray png = encoded(colour, "PNG");
+        QTest::newRow("png") << png << true;
+        QTest::newRow("png with alpha") << encoded(colour.convertToFormat(QImage::Format_ARGB32), "PNG") << true;
+        QTest::newRow("png palette") << encoded(colour.convertToFormat(QImage::Format_Indexed8), "PNG") << true;
+        QTest::newRow("png grey") << encoded(colour.convertToFormat(QImage::Format_Grayscale8), "PNG") << true;
+        QTest::newRow("png checksum wrong") << patched(png, 29, QByteArray(4, '\0')) << false;
+        QTest::newRow("png width 0") << pngWithByte(pngWithByte(pngWithByte(pngWithByte(png, 0, 0), 1, 0), 2, 0), 3, 0) << false;
+        QTest::newRow("png colour at 4 bits") << pngWithByte(png, 8, 4) << false;
+        QTest::newRow("png colour type 5") << pngWithByte(png, 9, 5) << false;
+        QTest::newRow("png filter method 1") << pngWithByte(png, 11, 1) << false;
+        QTest::newRow("png cut after its header") << png.left(33) << false;
+        QTest::newRow("png palette missing")
+            << pngWithoutChunk(encoded(colour.convertToFormat(QImage::Format_Indexed8), "PNG"), "PLTE") << false;
+
+        QTest::newRow("gif") << kOnePixelGif << false;
+        QTest::newRow("junk") << QByteArray("not a picture at all") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+
+    void headerCheckAgreesWithQtReader() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, answeredWithoutQt);
+        const QString path = dir.filePath(QStringLiteral("header-%1.pic").arg(QTest::currentDataTag()).replace(' ', '_'));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+
+        QImageReader qt(path);
+        const QSize qtSize = qt.canRead() ? qt.size() : QSize();
+        const bool qtReads = qtSize.isValid() && !qtSize.isEmpty();
+        QSize size;
+        const SkinStatus status = CheckPicture(path, &size);
+        QCOMPARE(status.ok, qtReads);
+        if (qtReads) QCOMPARE(size, qtSize);
+        else QVERIFY2(status.error.contains(path), qPrintable(status.error));
+        QCOMPARE(ReadPictureHeader(path).has_value(), answeredWithoutQt);
     }
 
     void skinInitShapesAndPaints() {

@@ -2,12 +2,14 @@
 // window messages and the exit operation, against the simulated keyboard.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 #include <thread>
@@ -50,6 +52,20 @@ QString grabMessageBox(const QString& name, const std::function<void()>& open) {
     return text;
 }
 
+// A data root of its own: the build's skin and language file, copied, for a test to damage.
+void copyDataRoot(const QTemporaryDir& root) {
+    const QDir source(QStringLiteral(TARNEL_DATA_ROOT));
+    QDir(root.path()).mkpath(QStringLiteral("Skins"));
+    for (const QString& name : QDir(source.filePath(QStringLiteral("Skins"))).entryList(QDir::Files))
+        QFile::copy(source.filePath(QStringLiteral("Skins/") + name), root.filePath(QStringLiteral("Skins/") + name));
+    QFile::copy(source.filePath(QStringLiteral("Lang0409.ini")), root.filePath(QStringLiteral("Lang0409.ini")));
+}
+
+bool overwrite(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 }  // namespace
 
 class TestMainWindow : public QObject {
@@ -69,6 +85,9 @@ private slots:
     void nothingTicksWhileHidden();
     void everyControlIsNamedAndReachedByTab();
     void missingSkinPictureFailsNamingTheFile();
+    void picturesWaitForTheirFirstShowing();
+    void laterPictureFailsNamingTheFile_data();
+    void laterPictureFailsNamingTheFile();
 };
 
 void TestMainWindow::startWithKeyboardOpensWindow() {
@@ -345,11 +364,7 @@ void TestMainWindow::everyControlIsNamedAndReachedByTab() {
 
 void TestMainWindow::missingSkinPictureFailsNamingTheFile() {
     QTemporaryDir root;
-    const QDir source(QStringLiteral(TARNEL_DATA_ROOT));
-    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Skins")));
-    for (const QString& name : QDir(source.filePath(QStringLiteral("Skins"))).entryList(QDir::Files))
-        QFile::copy(source.filePath(QStringLiteral("Skins/") + name), root.filePath(QStringLiteral("Skins/") + name));
-    QFile::copy(source.filePath(QStringLiteral("Lang0409.ini")), root.filePath(QStringLiteral("Lang0409.ini")));
+    copyDataRoot(root);
     // A lighting picture with a sound file but junk inside is found at the first drawing: the
     // start only checks the panel's pictures, so a program in the tray never decodes them.
     {
@@ -368,6 +383,82 @@ void TestMainWindow::missingSkinPictureFailsNamingTheFile() {
     MainWindowFixture f(WindowOptions().unplugged().withDataRoot(root.path()));
     QVERIFY(!f.start());
     QVERIFY2(f.window->initError().contains(QStringLiteral("main_over.jpg")), qPrintable(f.window->initError()));
+}
+
+// A program in the tray decodes only the tray icon it shows: the busy picture waits for the
+// window's first drawing, the event icon for the first event.
+void TestMainWindow::picturesWaitForTheirFirstShowing() {
+    MainWindowFixture f(WindowOptions().hidden());
+    QVERIFY(f.start());
+    QVERIFY(f.waitConnected());
+    QVERIFY(f.window->background().isNull());
+    QVERIFY(!f.window->busy().picturesDecoded());
+    QVERIFY(!f.window->tray().iconDecoded(kTrayIconEvent));
+    f.keyboard.sendEvent(0x1811);
+    f.keyboard.sendEvent(0);
+    QTRY_COMPARE(f.window->tray().trayIconId(), kTrayIconEvent);
+    const QImage shown = f.window->tray().entry()->icon().pixmap(QSize(64, 64)).toImage();
+    const QImage file(QStringLiteral(TARNEL_DATA_ROOT "/Skins/icon_142.png"));
+    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), file.convertToFormat(QImage::Format_ARGB32));
+    f.window->grab();
+    QVERIFY(f.window->busy().picturesDecoded());
+    QVERIFY(f.window->initError().isEmpty());
+}
+
+enum class FoundAt { Start, FirstDrawing, FirstEvent };
+Q_DECLARE_METATYPE(FoundAt)
+
+void TestMainWindow::laterPictureFailsNamingTheFile_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<FoundAt>("foundAt");
+    // A sound header over data cut short: only decoding finds it.
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(64, 64, QImage::Format_RGB32);  // varied, so most of the file is image data
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) picture.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 0xFF));
+        picture.save(&buffer, "PNG");
+    }
+    const QByteArray cut = png.left(png.size() / 2), junk("not a picture");
+    QTest::newRow("busy picture, junk") << "jdt4.bmp" << junk << FoundAt::Start;
+    QTest::newRow("busy picture, cut short") << "jdt5.bmp" << cut << FoundAt::FirstDrawing;
+    QTest::newRow("event icon, junk") << "icon_142.png" << junk << FoundAt::Start;
+    QTest::newRow("event icon, cut short") << "icon_142.png" << cut << FoundAt::FirstEvent;
+    QTest::newRow("first icon, cut short") << "icon_128.png" << cut << FoundAt::Start;
+}
+
+// A picture checked at start and decoded when first needed still ends the program by name:
+// at start when its header is broken, or when it is first decoded (the window's first drawing,
+// the event icon's first showing), through the window's skin failure.
+void TestMainWindow::laterPictureFailsNamingTheFile() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(FoundAt, foundAt);
+    QTemporaryDir root;
+    copyDataRoot(root);
+    QVERIFY(overwrite(root.filePath(QStringLiteral("Skins/") + file), bytes));
+    WindowOptions options = WindowOptions().hidden().withDataRoot(root.path());
+    if (foundAt != FoundAt::FirstEvent) options.unplugged();
+    MainWindowFixture f(options);
+    QSignalSpy failed(f.window.get(), &CBaseDialog::skinFailed);
+    const bool started = f.start();
+    QCOMPARE(started, foundAt != FoundAt::Start);
+    if (foundAt == FoundAt::FirstDrawing) {
+        QVERIFY(f.window->initError().isEmpty());
+        f.window->grab();
+    } else if (foundAt == FoundAt::FirstEvent) {
+        QVERIFY(f.waitConnected());
+        QVERIFY(f.window->initError().isEmpty());
+        f.keyboard.sendEvent(0x1811);
+        f.keyboard.sendEvent(0);
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(f.window->tray().trayIconId(), kTrayIconConnected);  // the tray keeps its icon
+    }
+    QVERIFY2(f.window->initError().contains(file), qPrintable(f.window->initError()));
+    if (foundAt != FoundAt::Start) QVERIFY2(failed.count() == 1 && failed.at(0).at(0).toString().contains(file), "no skin failure signalled");
 }
 
 QTEST_MAIN(TestMainWindow)

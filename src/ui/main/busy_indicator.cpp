@@ -19,15 +19,33 @@ BusyIndicator::BusyIndicator(QWidget& window) : m_picture(new QLabel(&window)) {
 
 BusyIndicator::~BusyIndicator() = default;
 
+namespace {
+QString framePath(const QString& skinDir, int index) {
+    return QDir(skinDir).filePath(QStringLiteral("jdt%1.bmp").arg(index + 1));
+}
+}  // namespace
+
 SkinStatus BusyIndicator::Setup(const std::string& skinIni, const QString& skinDir) {
     PlaceControl(*m_picture, skinIni, "BUTTONINFO", "CONTROL_JDTStatic");
-    const QDir dir(skinDir);
+    m_frames = {};
+    m_decoded = false;
+    m_dir.clear();
+    for (int i = 0; i < kBusyFrameCount; ++i)
+        if (SkinStatus status = CheckPicture(framePath(skinDir, i)); !status.ok) return status;
+    m_dir = skinDir;
+    return {};
+}
+
+SkinStatus BusyIndicator::ShowPictures() {
+    if (m_decoded) return {};
+    if (m_dir.isEmpty()) return {false, QStringLiteral("The busy pictures were not checked")};
     std::array<QImage, kBusyFrameCount> frames;
-    for (int i = 0; i < kBusyFrameCount; ++i) {
-        SkinStatus status = LoadPicture(dir.filePath(QStringLiteral("jdt%1.bmp").arg(i + 1)), frames[size_t(i)]);
-        if (!status.ok) return status;
-    }
+    for (int i = 0; i < kBusyFrameCount; ++i)
+        if (SkinStatus status = LoadPicture(framePath(m_dir, i), frames[size_t(i)]); !status.ok) return status;
     m_frames = std::move(frames);
+    m_decoded = true;
+    if (m_framesShown > 0)  // the frame the animation is at
+        m_picture->setPixmap(QPixmap::fromImage(m_frames[size_t((m_counter + kBusyFrameCount - 1) % kBusyFrameCount)]));
     return {};
 }
 
@@ -55,7 +73,7 @@ void BusyIndicator::Stop() {
 bool BusyIndicator::visible() const { return m_picture->isVisibleTo(m_picture->parentWidget()); }
 
 void BusyIndicator::advance(bool paintNow) {
-    m_picture->setPixmap(QPixmap::fromImage(m_frames[size_t(m_counter)]));
+    if (m_decoded) m_picture->setPixmap(QPixmap::fromImage(m_frames[size_t(m_counter)]));
     m_counter = (m_counter + 1) % kBusyFrameCount;
     ++m_framesShown;
     if (m_running && m_sinceFrame.isValid()) m_longestGapMs = std::max(m_longestGapMs, m_sinceFrame.elapsed());

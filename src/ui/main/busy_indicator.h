@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
+#include <QString>
 #include <array>
 
 #include "ui/skin/base_dialog.h"
@@ -28,8 +29,14 @@ public:
     explicit BusyIndicator(QWidget& window);
     ~BusyIndicator() override;
 
-    // Places the picture ("CONTROL_JDTStatic") and loads the ten pictures from `skinDir`.
+    // Places the picture ("CONTROL_JDTStatic") and checks the ten pictures in `skinDir` (there,
+    // with a sound header); on failure the status names the file. They are decoded by
+    // ShowPictures, so a program that stays in the tray never holds them.
     SkinStatus Setup(const std::string& skinIni, const QString& skinDir);
+    // Decodes the ten pictures, unless done already: at the window's first drawing, the only
+    // place the busy picture is ever seen. A running animation gets its picture at once.
+    SkinStatus ShowPictures();
+    bool picturesDecoded() const { return m_decoded; }
 
     // Apply begins: the picture shows its first frame and the animation runs.
     void Start();
@@ -54,7 +61,9 @@ private:
     void advance(bool paintNow);
 
     QLabel* m_picture = nullptr;
-    std::array<QImage, kBusyFrameCount> m_frames;
+    QString m_dir;
+    std::array<QImage, kBusyFrameCount> m_frames;  // null until ShowPictures
+    bool m_decoded = false;
     QBasicTimer m_timer;      // timer 1050
     QBasicTimer m_hideTimer;  // the 100 ms before the picture hides
     QElapsedTimer m_sinceFrame;

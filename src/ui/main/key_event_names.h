@@ -1,7 +1,6 @@
 // The names of the 212 events the program holds while it runs ("Tarnel_Event_Main_01" ..
 // "Tarnel_Event_Main_212"). This platform has no named events: the window keeps the names.
 #pragma once
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,9 +12,9 @@ inline constexpr const char* kKeyEventPrefix = "Tarnel_Event_";
 // The name of event `index` (1..212): the prefix, "Main_" and the index with at least two
 // digits.
 inline std::string KeyEventName(int index) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%02d", index);
-    return std::string(kKeyEventPrefix) + "Main_" + number;
+    std::string name = std::string(kKeyEventPrefix) + "Main_";
+    if (index >= 0 && index < 10) name += '0';
+    return name + std::to_string(index);
 }
 
 inline std::vector<std::string> KeyEventNames() {

@@ -302,18 +302,20 @@ void CTarnelDlg::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-// The buttons' state pictures and the lighting panel's are decoded with the background, the
-// first time the window is drawn (shown or grabbed), so a program that stays in the tray never
-// holds them. One that cannot be decoded ends the program with its name, as at start.
+// The buttons' state pictures, the lighting panel's and the busy picture's are decoded with the
+// background, the first time the window is drawn (shown or grabbed), so a program that stays in
+// the tray never holds them. One that cannot be decoded ends the program with its name, as at
+// start. Each part decodes once, so a showing after a failure takes up what is left.
 SkinStatus CTarnelDlg::LoadOwnPictures() {
-    if (m_pictures->decoded()) return {};
-    if (SkinStatus s = m_pictures->Decode(); !s.ok) return s;
-    m_keys->ShowPictures();
-    m_profileBar->ShowPictures(*m_pictures);
-    m_chrome->ShowPictures(*m_pictures);
+    if (!m_pictures->decoded()) {
+        if (SkinStatus s = m_pictures->Decode(); !s.ok) return s;
+        m_keys->ShowPictures();
+        m_profileBar->ShowPictures(*m_pictures);
+        m_chrome->ShowPictures(*m_pictures);
+    }
     QString error;
     if (!m_lighting->ShowPictures(error)) return {false, error};
-    return {};
+    return m_busy->ShowPictures();
 }
 
 bool CTarnelDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -80,6 +80,11 @@ void DlgWiring::ConnectParts(CTarnelDlg& w) {
     QObject::connect(tray, &CTrayIcon::openRequested, &w, &CTarnelDlg::OpenMainWindow);
     QObject::connect(tray, &CTrayIcon::aboutRequested, &w, &CTarnelDlg::OpenAbout);
     QObject::connect(tray, &CTrayIcon::exitRequested, &w, &CTarnelDlg::ExitOperation);
+    // A tray icon decoded at its first showing fails as the window's own pictures do.
+    QObject::connect(tray, &CTrayIcon::pictureFailed, &w, [&w](const QString& error) {
+        w.m_initError = error;
+        emit w.skinFailed(error);
+    });
 }
 
 void DlgWiring::EnsureUserData(AppPaths& paths) {

@@ -1,12 +1,14 @@
 #include "ui/main/tray_icon.h"
 
 #include <QDir>
-#include <QFile>
+#include <QImage>
 #include <QMenu>
+#include <QPixmap>
 #include <QThread>
 
 #include "devicelink/event_observer.h"
 #include "ui/main/window_messages.h"
+#include "ui/skin/base_dialog.h"
 
 namespace tarnel {
 
@@ -36,16 +38,37 @@ CTrayIcon::~CTrayIcon() {
 
 bool CTrayIcon::LoadIcons(const QString& skinDir, QString* error) {
     const QDir dir(skinDir);
+    m_paths.clear();
+    m_icons.clear();
     for (int id : {kTrayIconDisconnected, kTrayIconConnected, kTrayIconEvent}) {
         const QString path = dir.filePath(QStringLiteral("icon_%1.png").arg(id));
-        QIcon icon(path);
-        if (!QFile::exists(path) || icon.isNull()) {
+        if (!CheckPicture(path).ok) {
             if (error) *error = QStringLiteral("Cannot load the tray icon \"%1\"").arg(path);
             return false;
         }
-        m_icons[id] = icon;
+        m_paths[id] = path;
+    }
+    if (!decoded(kTrayIconDisconnected)) {
+        if (error) *error = QStringLiteral("Cannot load the tray icon \"%1\"").arg(m_paths[kTrayIconDisconnected]);
+        return false;
     }
     return true;
+}
+
+// Decoded through the skin's picture loader: one image handler for the file's format, where an
+// icon made from the file name would load and ask every image plugin first.
+const QIcon* CTrayIcon::decoded(int id) {
+    if (const auto it = m_icons.find(id); it != m_icons.end()) return &it->second;
+    const auto path = m_paths.find(id);
+    if (path == m_paths.end()) return nullptr;
+    QImage picture;
+    if (!LoadPicture(path->second, picture).ok) return nullptr;
+    return &(m_icons[id] = QIcon(QPixmap::fromImage(picture)));
+}
+
+QIcon CTrayIcon::icon(int id) {
+    const QIcon* icon = decoded(id);
+    return icon ? *icon : QIcon();
 }
 
 bool CTrayIcon::trayAvailable() const { return m_probe ? m_probe() : QSystemTrayIcon::isSystemTrayAvailable(); }
@@ -54,7 +77,7 @@ bool CTrayIcon::CreateTray(const QString& tip, int iconId) {
     if (m_entry) return m_created;
     m_tip = tip.left(kTrayTipLimit);
     m_entry = new QSystemTrayIcon;
-    m_entry->setIcon(m_icons[iconId]);
+    m_entry->setIcon(icon(iconId));
     m_entry->setToolTip(m_tip);
     m_entry->setContextMenu(m_menu);
     connect(m_entry, &QSystemTrayIcon::activated, this, &CTrayIcon::Activated);
@@ -96,10 +119,13 @@ void CTrayIcon::apply(int id, bool remember, bool restore) {
     if (!m_entry || m_removed) return;  // before creation and after removal: no effect
     if (restore) id = m_remembered;
     if (remember) m_remembered = id;
-    if (id == m_trayIconId) return;
-    const auto icon = m_icons.find(id);
-    if (icon == m_icons.end()) return;
-    m_entry->setIcon(icon->second);
+    if (id == m_trayIconId || !m_paths.count(id)) return;
+    const QIcon* icon = decoded(id);
+    if (!icon) {
+        emit pictureFailed(QStringLiteral("Cannot load the tray icon \"%1\"").arg(m_paths[id]));
+        return;
+    }
+    m_entry->setIcon(*icon);
     m_trayIconId = id;
     m_history.push_back(id);
 }

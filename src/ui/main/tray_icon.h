@@ -24,7 +24,10 @@ public:
     CTrayIcon();
     ~CTrayIcon() override;
 
-    // Loads "icon_<id>.png" for 128, 141 and 142 from `skinDir`; false when one is missing.
+    // Checks "icon_<id>.png" for 128, 141 and 142 in `skinDir` (there, with a sound header) and
+    // decodes the first, which the tray and the window show from the start; false, naming the
+    // file, when one cannot be loaded. The others are decoded when first shown, and one that
+    // cannot be decoded then is signalled with pictureFailed (the tray keeps its icon).
     bool LoadIcons(const QString& skinDir, QString* error);
     // Adds the entry with `iconId` and `tip` (cut to 127 characters). The entry is shown
     // whenever a tray host is there, also one that appears or restarts later. True when a
@@ -40,10 +43,9 @@ public:
     void SetTrayIcon(int id, bool remember);
     void RestoreTrayIcon();
 
-    QIcon icon(int id) const {
-        const auto it = m_icons.find(id);
-        return it == m_icons.end() ? QIcon() : it->second;
-    }
+    // The icon, decoded now if it was not yet; a null icon when it cannot be.
+    QIcon icon(int id);
+    bool iconDecoded(int id) const { return m_icons.count(id) != 0; }
     int trayIconId() const { return m_trayIconId; }
     int rememberedIconId() const { return m_remembered; }
     const QString& tip() const { return m_tip; }
@@ -62,13 +64,18 @@ signals:
     void openRequested();   // 32771
     void aboutRequested();  // 32773
     void exitRequested();   // 32774
+    // An icon checked at start could not be decoded when it was first to be shown.
+    void pictureFailed(const QString& error);
 
 private:
     void apply(int id, bool remember, bool restore);
 
     QSystemTrayIcon* m_entry = nullptr;
     QMenu* m_menu = nullptr;
-    std::map<int, QIcon> m_icons;
+    const QIcon* decoded(int id);
+
+    std::map<int, QString> m_paths;  // checked, by icon id
+    std::map<int, QIcon> m_icons;    // decoded
     std::vector<int> m_history;
     QString m_tip;
     std::function<bool()> m_probe;

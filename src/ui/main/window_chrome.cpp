@@ -53,11 +53,10 @@ WindowChrome::WindowChrome(QWidget& window, WindowPlatform& platform, ProfileEnv
 
     m_menu = new QMenu(&window);
     m_menu->setObjectName(QStringLiteral("fileMenu"));
-    // The menu belongs to the dark window it drops from.
-    m_menu->setStyleSheet(QStringLiteral(
-        "QMenu { background: #1d2129; color: #e6e9ef; border: 1px solid #2c313b; padding: 4px; }"
-        "QMenu::item { padding: 6px 22px; border-radius: 4px; }"
-        "QMenu::item:selected { background: #2f7de1; color: white; }"));
+    // The menu belongs to the dark window it drops from. Its style sheet is set when it is first
+    // about to show: a style sheet builds a style of its own for the menu, which a program that
+    // waits in the tray would make at every start for nothing.
+    connect(m_menu, &QMenu::aboutToShow, this, &WindowChrome::styleMenu);
     QAction* import = m_menu->addAction(QString());
     import->setData(static_cast<int>(MenuCommand::Import));
     QAction* exportAction = m_menu->addAction(QString());
@@ -149,7 +148,16 @@ void WindowChrome::OpenHelp() {
 
 void WindowChrome::OpenWebLink() { m_platform.openUrl(m_webLink); }
 
+void WindowChrome::styleMenu() {
+    if (!m_menu->styleSheet().isEmpty()) return;
+    m_menu->setStyleSheet(QStringLiteral(
+        "QMenu { background: #1d2129; color: #e6e9ef; border: 1px solid #2c313b; padding: 4px; }"
+        "QMenu::item { padding: 6px 22px; border-radius: 4px; }"
+        "QMenu::item:selected { background: #2f7de1; color: white; }"));
+}
+
 void WindowChrome::PopUpMenu() {
+    styleMenu();  // before the menu takes its size
     CPngButton* anchor = Button(kMenuControl);
     m_menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }

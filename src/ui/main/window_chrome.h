@@ -79,6 +79,7 @@ signals:
     void imported();
 
 private:
+    void styleMenu();
     CPngButton* make(QWidget& window, int controlId, const char* objectName);
 
     QWidget& m_window;

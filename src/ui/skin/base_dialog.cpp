@@ -1,5 +1,6 @@
 #include "ui/skin/base_dialog.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/skin/picture_header.h"
+
 namespace tarnel {
 
 SkinStatus LoadPicture(const QString& path, QImage& destination) {
@@ -20,8 +23,21 @@ SkinStatus LoadPicture(const QString& path, QImage& destination) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {false, QStringLiteral("Cannot read the skin picture \"%1\": %2").arg(path, file.errorString())};
+    // A format known from the first bytes is named to Qt's reader and nothing else is tried: it
+    // then makes that one handler instead of loading every image plugin to ask each whether it
+    // knows the format or the data.
     QImage picture;
-    if (bytes.isEmpty() || !picture.loadFromData(bytes) || picture.isNull())
+    if (const QByteArray format = PictureFormatName(bytes.constData(), bytes.size()); !format.isEmpty()) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, format);
+        reader.setAutoDetectImageFormat(false);
+        picture = reader.read();
+    } else if (!bytes.isEmpty()) {
+        picture.loadFromData(bytes);
+    }
+    if (picture.isNull())
         return {false, QStringLiteral("Cannot decode the skin picture \"%1\"").arg(path)};
     destination = std::move(picture);
     return {};
@@ -30,6 +46,12 @@ SkinStatus LoadPicture(const QString& path, QImage& destination) {
 SkinStatus CheckPicture(const QString& path, QSize* size) {
     const QFileInfo info(path);
     if (!info.exists()) return {false, QStringLiteral("Cannot open the skin picture \"%1\": no such file").arg(path)};
+    // The skins' own formats are read here; Qt's reader (which loads its image plugins) judges
+    // any other file, and gives the error of one that cannot be read.
+    if (const std::optional<PictureHeader> header = ReadPictureHeader(path)) {
+        if (size) *size = header->size;
+        return {};
+    }
     QImageReader reader(path);
     if (!reader.canRead()) {
         if (!info.isReadable() || reader.error() == QImageReader::DeviceError)
