@@ -255,6 +255,8 @@ private slots:
         QTest::newRow("jpeg grey") << encoded(colour.convertToFormat(QImage::Format_Grayscale8), "JPEG") << true;
         QTest::newRow("jpeg with exif and a comment first")
             << jpeg.left(2) + exif + jpegSegment(0xFE, "made here") + jpeg.mid(2) << true;
+        QTest::newRow("jpeg with 40 KiB of application data first")
+            << jpeg.left(2) + jpegSegment(0xE2, QByteArray(40 << 10, 'i')) + jpeg.mid(2) << true;
         QTest::newRow("jpeg with fill bytes") << jpeg.left(sof) + "\xFF\xFF" + jpeg.mid(sof) << true;
         QTest::newRow("jpeg cut after its frame") << jpeg.left(sof + 19) << false;
         QTest::newRow("jpeg cut inside a segment") << jpeg.left(dqt + 20) << false;

@@ -1,6 +1,7 @@
 #include "ui/skin/picture_header.h"
 
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -242,14 +243,19 @@ std::optional<PictureHeader> ReadPictureHeader(const char* bytes, qint64 length)
 std::optional<PictureHeader> ReadPictureHeader(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    // The headers of the skins' pictures lie in their first kilobytes; a JPEG whose frame comes
+    // after larger application data gets a second, longer read. (Read, not mapped: unmapping
+    // interrupts the program's other threads on every processor they ran on.)
     const qint64 length = file.size();
-    if (length <= 0) return std::nullopt;
-    // Mapped, only the pages of the header are read, whatever the file's size.
-    uchar* mapped = file.map(0, length);
-    if (!mapped) return std::nullopt;
-    std::optional<PictureHeader> header = ReadPictureHeader(reinterpret_cast<const char*>(mapped), length);
-    file.unmap(mapped);
-    return header;
+    for (qint64 want : {qint64(16) << 10, qint64(512) << 10}) {
+        const qint64 take = std::min(length, want);
+        if (take <= 0 || !file.seek(0)) return std::nullopt;
+        const QByteArray bytes = file.read(take);
+        if (bytes.size() != take) return std::nullopt;
+        if (auto header = ReadPictureHeader(bytes.constData(), bytes.size())) return header;
+        if (take == length) break;
+    }
+    return std::nullopt;
 }
 
 QByteArray PictureFormatName(const char* bytes, qint64 length) {
