@@ -360,6 +360,14 @@ void TestMainWindow::everyControlIsNamedAndReachedByTab() {
     QVERIFY(escape < apply);
     QCOMPARE(cancel, std::ptrdiff_t(chain.size()) - 1);
     QVERIFY(chain.size() > 130);  // 106 keys, 9 G keys, Fn, the column, the frame, the actions
+    // A key also tells its assignment (its tooltip's text), set while the window was hidden.
+    int described = 0;
+    for (int control : f.window->keyboardView().keyControls()) {
+        const CPngButton* key = f.window->keyboardView().KeyButton(control);
+        QCOMPARE(key->accessibleDescription(), key->toolTip());
+        described += !key->toolTip().isEmpty();
+    }
+    QVERIFY(described > 100);
 }
 
 void TestMainWindow::missingSkinPictureFailsNamingTheFile() {

@@ -79,8 +79,10 @@ public:
     }
 
     void ButtonChanged(const CPngButton& button, bool placeChanged) override {
+        if (placeChanged) m_bandsPlaced = false;
+        // Before the first paint there is no picture to keep up to date: that paint draws all.
+        if (m_base.isNull()) return;
         if (placeChanged) {
-            m_bandsPlaced = false;
             m_baseDirty = rect();
             update();
             return;
@@ -278,7 +280,8 @@ KeyboardView::~KeyboardView() { delete m_surface.data(); }
 CPngButton* KeyboardView::make(QWidget& window, int controlId, const QString& name) {
     auto* button = new CPngButton(&window);
     button->setObjectName(QStringLiteral("key_%1").arg(controlId));
-    button->setAccessibleName(name);
+    m_names.push_back(name);
+    m_descriptions.emplace_back();
     m_buttons[controlId] = button;
     m_made.push_back(button);
     m_madeIds.push_back(controlId);
@@ -345,10 +348,26 @@ void KeyboardView::SetCaptions(const LangText& lang, int languageIndex) {
         const uint16_t keyId = gKeyNumberOfControl(cap.controlId) ? 0 : keyIdOfControl(cap.controlId);
         std::string name = keyId ? keyDisplayName(keyId, lookup) : std::string();
         if (name.empty() || name == kLangMissingText) name = cap.legend;
-        Button(cap.controlId)->setAccessibleName(QString::fromStdString(name));
+        m_names[madeIndex(cap.controlId)] = QString::fromStdString(name);
     }
     for (int i = 0; i < 4; ++i)
-        Button(kLockControls[i])->setAccessibleName(QString::fromStdString(lang.Text(kLockNameKeys[i], languageIndex)));
+        m_names[madeIndex(kLockControls[i])] = QString::fromStdString(lang.Text(kLockNameKeys[i], languageIndex));
+    if (m_namesShown) ShowNames();
+}
+
+// Qt builds a widget's accessibility object at its first name or description, some 9000
+// instructions a button: the keys get theirs when the window is first shown, not at a start that
+// may stay in the tray. A screen reader sees no hidden window, so it misses nothing.
+void KeyboardView::ShowNames() {
+    m_namesShown = true;
+    for (std::size_t i = 0; i < m_made.size(); ++i) {
+        m_made[i]->setAccessibleName(m_names[i]);
+        m_made[i]->setAccessibleDescription(m_descriptions[i]);
+    }
+}
+
+std::size_t KeyboardView::madeIndex(int controlId) const {
+    return size_t(m_madeIndex[size_t(controlId - m_firstId)]);
 }
 
 CPngButton* KeyboardView::KeyButton(int controlId) const {
@@ -367,7 +386,8 @@ void KeyboardView::SetAssignment(int controlId, bool assigned, const QString& te
     m_assigned[controlId] = assigned;
     button->SetTooltip(text, true);
     button->setToolTip(text);
-    button->setAccessibleDescription(text);
+    m_descriptions[madeIndex(controlId)] = text;
+    if (m_namesShown) button->setAccessibleDescription(text);
     button->Redraw();
 }
 

@@ -55,8 +55,12 @@ public:
     // were decoded.
     void ShowPictures();
 
-    // The names of the lock lights in the language.
+    // The buttons' accessible names in the language (the keys as the key editor names them, the
+    // lock lights by their names); handed to the buttons from ShowNames on.
     void SetCaptions(const LangText& lang, int languageIndex);
+    // Gives every button its accessible name and description (the assignment's text), now and
+    // at every later change: when the window is first shown.
+    void ShowNames();
 
     // The key button of a control: G keys, the 106 matrix keys and Fn; nullptr for other ids.
     CPngButton* KeyButton(int controlId) const;
@@ -97,6 +101,7 @@ private:
 
     CPngButton* make(QWidget& window, int controlId, const QString& name);
     void setLight(int controlId, std::optional<std::uint32_t> colour);
+    std::size_t madeIndex(int controlId) const;
     void decorate(CPngButton& button, int controlId);
     void showLook(CPngButton& button, bool selected) const;
 
@@ -110,6 +115,9 @@ private:
     std::vector<int> m_madeIds;
     std::vector<int> m_madeIndex;
     std::vector<bool> m_isKey;  // by control id - m_firstId: a key button (G keys, matrix keys, Fn)
+    // Accessible names and descriptions by index in m_made, handed over from ShowNames on.
+    std::vector<QString> m_names, m_descriptions;
+    bool m_namesShown = false;
     // The strips are drawn with the faces (off while the surface draws faces without them).
     bool m_lightsInFaces = true;
     // Draws every button in one paint; null when the window is not a skinned dialog.

@@ -310,6 +310,7 @@ SkinStatus CTarnelDlg::LoadOwnPictures() {
     if (!m_pictures->decoded()) {
         if (SkinStatus s = m_pictures->Decode(); !s.ok) return s;
         m_keys->ShowPictures();
+        m_keys->ShowNames();
         m_profileBar->ShowPictures(*m_pictures);
         m_chrome->ShowPictures(*m_pictures);
     }
