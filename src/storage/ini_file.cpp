@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <climits>
 #include <ctime>
 #include <filesystem>
@@ -192,11 +193,15 @@ std::string lowerAscii(std::string_view s) {
     return out;
 }
 
-// The index's name of a section's key: the length keeps "a" + "b=c" apart from "a=b" + "c".
-std::string entryName(std::string_view lowerSection, std::string_view lowerKey) {
-    std::string out = std::to_string(lowerSection.size());
-    out.append(":").append(lowerSection).append(lowerKey);
-    return out;
+// The index's name of a section's key, both in lower case, into `out`: the section's length
+// first keeps "a" + "b=c" apart from "a=b" + "c".
+void entryName(std::string& out, std::string_view section, std::string_view key) {
+    out.clear();
+    char length[24];
+    const auto end = std::to_chars(length, length + sizeof length, section.size()).ptr;
+    out.append(length, end).append(1, ':');
+    for (std::string_view part : {section, key})
+        for (char c : part) out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
 }
 
 // Every value a read can find, by section and key, as `locate` finds them: the first section of
@@ -208,22 +213,25 @@ struct IniIndex {
 
     explicit IniIndex(IniText text) : ini(std::move(text)) {
         std::unordered_map<std::string, bool> seenSections;
-        std::string section;
+        std::string section, name;
         bool firstOfItsName = false;
         forEachLine(ini.text, [&](const Line& line) {
             if (line.kind == Line::Header) {
                 section = lowerAscii(line.name);
                 firstOfItsName = seenSections.emplace(section, true).second;
             } else if (line.kind == Line::Entry && firstOfItsName) {
-                values.emplace(entryName(section, lowerAscii(line.name)),
-                               std::make_pair(line.valueBegin, line.valueEnd));
+                entryName(name, section, line.name);
+                values.emplace(name, std::make_pair(line.valueBegin, line.valueEnd));
             }
             return true;
         });
     }
 
     std::optional<std::string_view> find(std::string_view section, std::string_view key) const {
-        const auto it = values.find(entryName(lowerAscii(trim(section)), lowerAscii(trim(key))));
+        // A lookup makes no new string once its thread has looked something up.
+        thread_local std::string name;
+        entryName(name, trim(section), trim(key));
+        const auto it = values.find(name);
         if (it == values.end()) return std::nullopt;
         return std::string_view(ini.text).substr(it->second.first, it->second.second - it->second.first);
     }

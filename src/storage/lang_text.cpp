@@ -31,10 +31,15 @@ uint32_t LanguageIdAt(int index) {
 
 LangText::LangText(std::string programDir) : m_dir(std::move(programDir)) {
     if (!m_dir.empty() && m_dir.back() != '/' && m_dir.back() != '\\') m_dir += '/';
+    // Made once: the window looks up hundreds of texts at start.
+    for (std::size_t i = 0; i < kLanguageTable.size(); ++i)
+        m_paths[i] = m_dir + LanguageFileName(LanguageIdAt(static_cast<int>(i)));
 }
 
-std::string LangText::FilePath(int languageIndex) const {
-    return m_dir + LanguageFileName(LanguageIdAt(languageIndex));
+const std::string& LangText::FilePath(int languageIndex) const {
+    // An index outside the table reads the first language's file, as LanguageIdAt does.
+    const bool inRange = languageIndex >= 0 && languageIndex < static_cast<int>(m_paths.size());
+    return m_paths[inRange ? static_cast<std::size_t>(languageIndex) : 0];
 }
 
 std::string LangText::Lookup(std::string_view section, std::string_view key, int languageIndex) const {

@@ -43,10 +43,11 @@ public:
     std::string Mode(int effectNumber, int languageIndex) const;       // section MODE, key "12"
     std::string Lookup(std::string_view section, std::string_view key, int languageIndex) const;
 
-    std::string FilePath(int languageIndex) const;
+    const std::string& FilePath(int languageIndex) const;
 
 private:
     std::string m_dir;
+    std::array<std::string, kLanguageTable.size()> m_paths;
 };
 
 // The language id in use. A stored id other than 0 is used as it is; otherwise the system's

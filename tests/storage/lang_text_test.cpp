@@ -40,6 +40,9 @@ TEST(LanguageTable, FileNamesAndIndexes) {
     EXPECT_EQ(LanguageIdAt(1), 0x0409u);  // an empty slot has no file of its own
     EXPECT_EQ(LanguageIdAt(-3), 0x0409u);
     EXPECT_EQ(LangText("/data").FilePath(0), "/data/Lang0409.ini");
+    EXPECT_EQ(LangText("/data/").FilePath(1), "/data/Lang0409.ini");
+    EXPECT_EQ(LangText("/data").FilePath(7), "/data/Lang0409.ini");  // outside the table
+    EXPECT_EQ(LangText("/data").FilePath(-1), "/data/Lang0409.ini");
 }
 
 TEST(LanguageChoice, StoredIdAndFirstRun) {
