@@ -4,18 +4,18 @@
 // folder. A request is (message, tag, parameter), three little-endian 32-bit numbers; the
 // instance answers with one number once its window has handled it.
 #pragma once
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
-#include <QPointer>
 #include <QObject>
 #include <QString>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/instance_rule.h"
+
+class QSocketNotifier;
 
 namespace tarnel {
 
@@ -52,7 +52,8 @@ private:
 // The listening side, owned by the main window once it carries its tag: each request is handed
 // to `dispatch` on the UI thread, and answered when `dispatch` has returned. A dispatch may run a
 // modal loop (a message box); other requests are then served inside it, as the window's messages
-// are.
+// are. A client that has not sent its whole request within 2 s is dropped; the bytes of a client
+// are never trusted and never more than one request of them is kept.
 class InstanceServer : public QObject {
     Q_OBJECT
 public:
@@ -63,17 +64,27 @@ public:
 
     // Listens on this process's socket (user-only). False, with errorString(), when it cannot.
     bool listen(Dispatch dispatch);
+    // Stops listening and removes the socket; a request already taken is still answered once its
+    // dispatch returns.
     void close();
-    bool isListening() const { return m_server.isListening(); }
-    QString errorString() const { return m_server.errorString(); }
+    bool isListening() const { return m_listenFd >= 0; }
+    QString errorString() const { return m_error; }
     QString socketPath() const;
 
 private:
+    class Client;
+
     void accept();
-    void serve(QPointer<QLocalSocket> socket);
+    void received(Client* client);
+    void drop(Client* client);
+    bool fail(const QString& path, const char* what, int error);
 
     QString m_runtimeDir;
-    QLocalServer m_server;
+    QString m_listenPath;
+    QString m_error;
+    int m_listenFd = -1;
+    std::unique_ptr<QSocketNotifier> m_listenNotifier;
+    std::vector<Client*> m_clients;
     Dispatch m_dispatch;
 };
 

@@ -1,13 +1,15 @@
 // The instance lock and the channel to the running instance's main window, within one process:
 // the sender runs on its own thread (it blocks), the instance serves on the UI thread.
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
-#include <QHostInfo>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -30,6 +32,52 @@ bool sendFromAnotherThread(QtInstancePlatform& sender, int64_t pid, uint32_t mes
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return result.get();
 }
+
+// A client of the instance's socket written by hand, for what the sender never does.
+struct RawClient {
+    int fd = -1;
+    explicit RawClient(const QString& path) {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) close();
+    }
+    ~RawClient() { close(); }
+    void close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    bool send(const QByteArray& bytes) const {
+        return ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
+    // What the instance sent until it closed the connection (serving its events meanwhile).
+    QByteArray receiveUntilClosed(int limitMs) const {
+        QByteArray got;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < limitMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0) continue;
+            char buffer[64];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) return got;
+            got.append(buffer, n);
+        }
+        return got + "(still open)";
+    }
+};
+
+QByteArray request(uint32_t message, uint32_t tag, uint32_t parameter) {
+    QByteArray bytes;
+    for (uint32_t v : {message, tag, parameter})
+        for (int i = 0; i < 4; ++i) bytes.append(char(v >> (8 * i)));
+    return bytes;
+}
+
+const QByteArray kAnswer("\x01\x00\x00\x00", 4);
 
 }  // namespace
 
@@ -143,17 +191,126 @@ private slots:
         InstanceServer server(run.path());
         int count = 0;
         QVERIFY(server.listen([&](uint32_t, uint32_t, uint32_t) { ++count; }));
-        QLocalSocket stray;
-        stray.connectToServer(server.socketPath());
-        QVERIFY(stray.waitForConnected(2000));
-        stray.write("abc");
-        stray.flush();
+        RawClient stray(server.socketPath());
+        QVERIFY(stray.fd >= 0);
+        QVERIFY(stray.send("abc"));
         QtInstancePlatform sender(run.path());
         QVERIFY(sendFromAnotherThread(sender, getpid(), kKillMessage, kKillTag));
         QCOMPARE(count, 1);
         // The stray one is dropped after a while, without a dispatch.
-        QTRY_VERIFY_WITH_TIMEOUT(stray.state() == QLocalSocket::UnconnectedState, 5000);
+        QCOMPARE(stray.receiveUntilClosed(5000), QByteArray());
         QCOMPARE(count, 1);
+    }
+
+    // The bytes of a client are its own: a request may come in pieces or be followed by more.
+    void aRequestIsTakenWholeHoweverItArrives_data() {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        const QByteArray kill = request(kKillMessage, kKillTag, 7);
+        QList<QByteArray> oneByOne;
+        for (char c : kill) oneByOne << QByteArray(1, c);
+        QTest::newRow("byte by byte") << oneByOne;
+        QTest::newRow("with bytes after it") << QList<QByteArray>{kill + QByteArray(4096, '\xff')};
+    }
+    void aRequestIsTakenWholeHoweverItArrives() {
+        QFETCH(QList<QByteArray>, pieces);
+        QTemporaryDir run;
+        InstanceServer server(run.path());
+        QList<Received> got;
+        QVERIFY(server.listen([&](uint32_t m, uint32_t t, uint32_t p) {
+            got << Received{m, t, p, 1};
+        }));
+        RawClient client(server.socketPath());
+        for (const QByteArray& piece : pieces) {
+            QVERIFY(client.send(piece));
+            QTest::qWait(5);
+        }
+        QCOMPARE(client.receiveUntilClosed(5000), kAnswer);
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got[0].message, kKillMessage);
+        QCOMPARE(got[0].tag, kKillTag);
+        QCOMPARE(got[0].parameter, 7u);
+    }
+
+    // A message box in a dispatch runs a loop of its own: a second start is served inside it,
+    // and a sender that left before its answer costs the instance nothing.
+    void requestsAreServedInsideAModalDispatch() {
+        QTemporaryDir run;
+        InstanceServer server(run.path());
+        QList<uint32_t> handled;
+        QVERIFY(server.listen([&](uint32_t message, uint32_t, uint32_t) {
+            if (message == kOpenMessage) {
+                QEventLoop modal;  // as a message box's
+                QTimer poll;
+                QObject::connect(&poll, &QTimer::timeout, &modal, [&] {
+                    if (handled.contains(kKillMessage)) modal.quit();
+                });
+                poll.start(10);
+                QTimer::singleShot(5000, &modal, &QEventLoop::quit);
+                modal.exec();
+            }
+            handled << message;
+        }));
+        {
+            RawClient gone(server.socketPath());
+            QVERIFY(gone.send(request(kOpenMessage, kOpenTag, 0)));
+        }
+        QtInstancePlatform sender(run.path());
+        auto second = std::async(std::launch::async, [&] {
+            QThread::msleep(200);
+            return sender.SendToMainWindow(getpid(), kKillMessage, kKillTag);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(handled, (QList<uint32_t>{kKillMessage, kOpenMessage}), 5000);
+        QVERIFY(second.get());
+        QVERIFY(server.isListening());
+        QVERIFY(sendFromAnotherThread(sender, getpid(), kKillMessage, kKillTag));
+        QCOMPARE(handled.size(), 3);
+    }
+
+    // The exit operation stops listening from inside its dispatch: its sender is still answered.
+    void aDispatchThatClosesTheServerIsStillAnswered() {
+        QTemporaryDir run;
+        InstanceServer server(run.path());
+        QVERIFY(server.listen([&](uint32_t, uint32_t, uint32_t) { server.close(); }));
+        QtInstancePlatform sender(run.path());
+        QVERIFY(sendFromAnotherThread(sender, getpid(), kKillMessage, kKillTag));
+        QVERIFY(!server.isListening());
+        QVERIFY(!QFileInfo::exists(server.socketPath()));
+    }
+
+    void aSocketLeftByAnEndedProcessOfThisIdIsReplaced() {
+        QTemporaryDir run;
+        InstanceServer server(run.path());
+        {  // bound and never closed by its path: what a killed process leaves
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray name = QFile::encodeName(server.socketPath());
+            std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            ::close(fd);
+        }
+        QVERIFY(QFileInfo::exists(server.socketPath()));
+        int count = 0;
+        QVERIFY2(server.listen([&](uint32_t, uint32_t, uint32_t) { ++count; }),
+                 qPrintable(server.errorString()));
+        QtInstancePlatform sender(run.path());
+        QVERIFY(sendFromAnotherThread(sender, getpid(), kOpenMessage, kOpenTag));
+        QCOMPARE(count, 1);
+    }
+
+    void aSocketThatCannotBeMadeIsReportedByItsPath_data() {
+        QTest::addColumn<QString>("runtimeDir");
+        QTest::newRow("missing folder") << QStringLiteral("/nonexistent/run");
+        QTest::newRow("name too long for a socket") << QString(120, 'r').prepend('/');
+    }
+    void aSocketThatCannotBeMadeIsReportedByItsPath() {
+        QFETCH(QString, runtimeDir);
+        InstanceServer server(runtimeDir);
+        QVERIFY(!server.listen([](uint32_t, uint32_t, uint32_t) {}));
+        QVERIFY(!server.isListening());
+        QVERIFY2(server.errorString().contains(server.socketPath()),
+                 qPrintable(server.errorString()));
+        QVERIFY(!QtInstancePlatform(runtimeDir).SendToMainWindow(getpid(), kOpenMessage, kOpenTag));
     }
 };
 
