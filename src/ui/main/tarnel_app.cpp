@@ -83,8 +83,7 @@ public:
                 if (m_dispatch) m_dispatch(message, tag, parameter);
             }))
             std::cerr << kProgramName << ": later starts cannot reach this one ("
-                      << m_server.socketPath().toStdString() << ": "
-                      << m_server.errorString().toStdString() << ")\n";
+                      << m_server.errorString().toStdString() << ")\n";  // the reason names the socket
     }
     void releaseInstance() override {
         m_server.close();
