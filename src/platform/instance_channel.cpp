@@ -95,38 +95,33 @@ bool connectBy(int fd, const sockaddr_un& address, Clock::time_point deadline) {
     }
 }
 
-bool sendAllBy(int fd, const uint8_t* data, size_t size, Clock::time_point deadline) {
+// Moves `size` bytes, `step(done)` sending or receiving from byte `done` on, waiting for `event`
+// while the socket has no room or nothing yet, until `deadline`.
+template <typename Step>
+bool transferAllBy(int fd, short event, size_t size, Clock::time_point deadline, Step step) {
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::send(fd, data + done, size - done, MSG_NOSIGNAL);
+        const ssize_t n = step(done);
         if (n > 0) {
             done += size_t(n);
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(fd, POLLOUT, deadline)) return false;
+            if (!waitFor(fd, event, deadline)) return false;
         } else {
-            return false;
+            return false;  // closed before the whole of it, or broken
         }
     }
     return true;
 }
 
+bool sendAllBy(int fd, const uint8_t* data, size_t size, Clock::time_point deadline) {
+    return transferAllBy(fd, POLLOUT, size, deadline,
+                         [&](size_t done) { return ::send(fd, data + done, size - done, MSG_NOSIGNAL); });
+}
+
 bool receiveAllBy(int fd, uint8_t* data, size_t size, Clock::time_point deadline) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::recv(fd, data + done, size - done, 0);
-        if (n > 0) {
-            done += size_t(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(fd, POLLIN, deadline)) return false;
-        } else {
-            return false;  // closed before the whole answer, or broken
-        }
-    }
-    return true;
+    return transferAllBy(fd, POLLIN, size, deadline, [&](size_t done) { return ::recv(fd, data + done, size - done, 0); });
 }
 
 }  // namespace
