@@ -41,21 +41,13 @@ std::string skinKeyOf(int controlId) {
 // glow fading above it.
 QRect lightStrip(const QSize& key) { return QRect(6, key.height() - 10, key.width() - 12, 6); }
 
-// The light is drawn from one small picture written here for the colour: one drawing call per
-// key (a preview frame draws a hundred lights; a call per glow row cost more than the pixels).
-// Drawn only on the UI thread.
 void paintLight(QPainter& painter, const QRect& strip, std::uint32_t colour) {
-    static constexpr int kRowAlpha[6] = {35, 80, 140, 255, 255, 255};
-    static QImage light;
-    if (light.width() < strip.width() || light.height() != 6)
-        light = QImage(std::max(strip.width(), 64), 6, QImage::Format_ARGB32_Premultiplied);
-    const QColor c = ToQColor(colour);
-    for (int row = 0; row < 6; ++row) {
-        const QRgb pixel = qPremultiply(qRgba(c.red(), c.green(), c.blue(), kRowAlpha[row]));
-        auto* line = reinterpret_cast<QRgb*>(light.scanLine(row));
-        std::fill_n(line, strip.width(), pixel);
+    QColor c = ToQColor(colour);
+    painter.fillRect(QRect(strip.left(), strip.bottom() - 2, strip.width(), 3), c);
+    for (const auto& [row, alpha] : {std::pair{0, 35}, {1, 80}, {2, 140}}) {
+        c.setAlpha(alpha);
+        painter.fillRect(QRect(strip.left(), strip.top() + row, strip.width(), 1), c);
     }
-    painter.drawImage(strip.topLeft(), light, QRect(0, 0, strip.width(), 6));
 }
 
 }  // namespace
@@ -66,9 +58,9 @@ void paintLight(QPainter& painter, const QRect& strip, std::uint32_t colour) {
 // What it shows is kept as one picture, the base: the dialog's background with every button's
 // face, without the lighting strips. The base is drawn anew only where a button's look changed;
 // a paint copies it and draws the strips over it. The strips lie in rows (a band: strips at the
-// same height, a few pixels apart), so a preview frame repaints a handful of thin rectangles
-// instead of the whole keyboard: the copying of the keyboard's pixels twenty times a second cost
-// more than all the rest of the preview.
+// same height with no other widget between them), so a preview frame repaints a handful of thin
+// rectangles instead of the whole keyboard: the copying of the keyboard's pixels twenty times a
+// second cost more than all the rest of the preview.
 class KeySurface : public ButtonCanvas {
 public:
     KeySurface(CBaseDialog& window, KeyboardView& view) : ButtonCanvas(&window), m_window(window), m_view(view) {
@@ -225,6 +217,8 @@ private:
             band->strips.emplace_back(index, strip);
             m_bandOf[index] = int(m_bands.size()) - 1;
         }
+        // Strips marked before a button moved are lost with the old bands: all are drawn anew.
+        if (!m_marked.empty()) update();
         m_bandMarked.assign(m_bands.size(), false);
         m_marked.clear();
     }

@@ -180,8 +180,4 @@ bool LightingPictures::Decode(QString& error) {
     return ok;
 }
 
-bool LightingPictures::Load(const QString& skinDir, QString& error) {
-    return Check(skinDir, error) && Decode(error);
-}
-
 }  // namespace tarnel

@@ -98,10 +98,9 @@ struct LightingPictures {
     QImage thumbs[kThumbPictures];
 
     // Check: every picture is there and readable (nothing decoded yet). Decode: all of them,
-    // once. Load: both. False, with `error` naming the file, when a picture cannot be had.
+    // once. False, with `error` naming the file, when a picture cannot be had.
     bool Check(const QString& skinDir, QString& error);
     bool Decode(QString& error);
-    bool Load(const QString& skinDir, QString& error);
     bool decoded() const { return m_decoded; }
 
 private:

@@ -87,7 +87,6 @@ void LightingUserMode::makeEditable() {
     QComboBox* list = m_controls.modeList;
     if (list->isEditable()) return;
     list->setEditable(true);
-    list->setInsertPolicy(QComboBox::NoInsert);
     list->lineEdit()->setMaxLength(64);
     connect(list->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { Rename(text); });
 }

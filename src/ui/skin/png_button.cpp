@@ -177,8 +177,7 @@ PngFace CPngButton::paintLook(QPainter& painter) {
     } else {
         // The face starts one pixel up and to the left of the origin.
         const QImage& picture = pictureOf(face);
-        const QRect source(m_origin - QPoint(1, 1), size());
-        if (!picture.isNull()) painter.drawImage(QPoint(0, 0), picture, source);
+        if (!picture.isNull()) painter.drawImage(QPoint(0, 0), picture, QRect(m_origin - QPoint(1, 1), size()));
     }
     if (m_captionOn) paintCaption(painter, face);
     if (m_overPaint) m_overPaint(painter, *this);
@@ -255,7 +254,7 @@ bool CPngButton::event(QEvent* event) {
     case QEvent::Resize:
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
-        if (m_drawnBy) m_drawnBy->ButtonChanged(*this, true);
+        if (m_drawnBy) m_drawnBy->ButtonChanged(*this, true);  // it may have gone during the event
         break;
     default:
         if (currentFace() != before) Redraw();

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPoint>
 #include <QPointer>
-#include <QRect>
 #include <QPushButton>
 #include <QString>
 #include <cstdint>
