@@ -99,11 +99,17 @@ public:
         // height and then from left to right, so unless two rows overlap they are already the
         // region's own rows of rectangles.
         std::sort(m_marked.begin(), m_marked.end());
+        for (int band : m_marked) m_bandMarked[size_t(band)] = false;
+        // A running preview changes the same bands at every frame: their region is made once.
+        if (m_marked == m_flushedBands) {
+            m_marked.clear();
+            update(m_flushedRegion);
+            return;
+        }
         std::vector<QRect>& rects = m_flushRects;
         rects.clear();
         bool rows = true;
         for (int band : m_marked) {
-            m_bandMarked[size_t(band)] = false;
             const QRect& r = m_bands[size_t(band)].area;
             if (!rects.empty()) {
                 const QRect& last = rects.back();
@@ -112,12 +118,14 @@ public:
             }
             rects.push_back(r);
         }
-        m_marked.clear();
         QRegion region;
         if (rows)
             region.setRects(rects.data(), int(rects.size()));
         else
             for (const QRect& r : rects) region += r;
+        m_flushedBands.swap(m_marked);
+        m_marked.clear();
+        m_flushedRegion = region;
         update(region);
     }
 
@@ -133,10 +141,9 @@ protected:
         const QRect bounds = event->rect();
         for (const Band& band : m_bands) {
             if (!band.area.intersects(bounds) || !event->region().intersects(band.area)) continue;
-            for (const auto& [made, strip] : band.strips) {
-                const auto colour = m_view.m_overlay[size_t(m_view.m_madeIds[made] - m_view.m_firstId)];
-                if (colour && m_view.m_made[made]->isVisible()) paintLight(painter, strip, *colour);
-            }
+            for (const auto& [made, strip] : band.strips)
+                if (const auto colour = m_view.m_overlay[size_t(m_view.m_madeIds[made] - m_view.m_firstId)])
+                    paintLight(painter, strip, *colour);
         }
     }
 
@@ -187,8 +194,11 @@ private:
         m_bandsPlaced = true;
         const std::vector<CPngButton*>& made = m_view.m_made;
         std::vector<std::pair<QRect, std::size_t>> strips;
+        // A hidden button has no strip; showing or hiding one places the bands anew. Asking each
+        // button at every paint instead reads some 120 widgets scattered over memory.
         for (std::size_t i = 0; i < made.size(); ++i)
-            strips.emplace_back(lightStrip(made[i]->size()).translated(made[i]->pos() - pos()), i);
+            if (made[i]->isVisibleTo(parentWidget()))
+                strips.emplace_back(lightStrip(made[i]->size()).translated(made[i]->pos() - pos()), i);
         std::sort(strips.begin(), strips.end(), [](const auto& a, const auto& b) {
             return std::tuple(a.first.top(), a.first.height(), a.first.left()) <
                    std::tuple(b.first.top(), b.first.height(), b.first.left());
@@ -221,6 +231,7 @@ private:
         if (!m_marked.empty()) update();
         m_bandMarked.assign(m_bands.size(), false);
         m_marked.clear();
+        m_flushedBands.clear();
     }
 
     // A row of strips, each with its button (index among the view's buttons), in the surface's
@@ -241,6 +252,9 @@ private:
     std::vector<bool> m_bandMarked;
     std::vector<int> m_marked;
     std::vector<QRect> m_flushRects;
+    // The bands of the last flush and their region.
+    std::vector<int> m_flushedBands;
+    QRegion m_flushedRegion;
 };
 
 KeyboardView::KeyboardView(QWidget& window) {

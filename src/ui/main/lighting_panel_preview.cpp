@@ -49,11 +49,12 @@ LightingPreviewPainter::LightingPreviewPainter(MainWindowPort& window, std::func
           return layout.keys;
       }()) {
     m_shown.assign(m_keys.size(), std::nullopt);
-    m_timer.setSingleShot(true);
+    // The first step comes after kFirstIntervalMs, then one every kIntervalMs: the timer is set
+    // to the shorter interval once, not started anew at every step.
     m_timer.setTimerType(Qt::CoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_timer.interval() != kIntervalMs) m_timer.setInterval(kIntervalMs);
         Tick();
-        m_timer.start(kIntervalMs);
     });
 }
 

@@ -149,6 +149,29 @@ std::string MissingDisplay() {
            "tarnelctl works without one)";
 }
 
+// On X, Qt hands a window's pixels to the server in shared memory, and before every paint it
+// waits for the server to have read the last ones: a round trip, and the wake-up of a second
+// thread, per frame. The window's only steady drawing is the lighting preview: a few thin rows of
+// key lights twenty times a second, which cost less to send over the connection than that wait
+// (about 0.3 points of a core less for the program, the X server unchanged). Full repaints (the
+// window shown) are rare. A choice the user made in the environment stands. Qt reads the
+// setting when it connects to the display (in QApplication's constructor); it is taken back
+// after that, so that programs started from here keep their own default.
+class PixelsOverTheConnection {
+public:
+    PixelsOverTheConnection() : m_ours(!qEnvironmentVariableIsSet(kName)) {
+        if (m_ours) qputenv(kName, "1");
+    }
+    void connected() {
+        if (m_ours) qunsetenv(kName);
+        m_ours = false;
+    }
+
+private:
+    static constexpr const char* kName = "QT_XCB_NO_MITSHM";
+    bool m_ours;
+};
+
 }  // namespace
 
 // What lives for the whole run, in the order it is built (and torn down in reverse).
@@ -327,8 +350,10 @@ int CTarnelApp::Run() {
         std::cerr << kProgramName << ": " << missing << '\n';
         return kCannotStartExitCode;
     }
+    PixelsOverTheConnection pixels;
     QtMessageHandler previous = qInstallMessageHandler(OnFatalWhileStarting);
     QApplication app(m_argc, m_argv);
+    pixels.connected();
     qInstallMessageHandler(previous);
     QApplication::setApplicationName(kProgramName);
     QApplication::setApplicationDisplayName(QStringLiteral("Tarnel"));
