@@ -69,11 +69,10 @@ signals:
 
 private:
     void apply(int id, bool remember, bool restore);
+    const QIcon* decoded(int id);
 
     QSystemTrayIcon* m_entry = nullptr;
     QMenu* m_menu = nullptr;
-    const QIcon* decoded(int id);
-
     std::map<int, QString> m_paths;  // checked, by icon id
     std::map<int, QIcon> m_icons;    // decoded
     std::vector<int> m_history;
